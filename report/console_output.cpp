@@ -1,0 +1,54 @@
+#include "report/console_output.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace report {
+
+namespace {
+
+runner::IoError last_stdout_error() {
+  int code = errno != 0 ? errno : EIO;
+  std::clearerr(stdout);
+  return runner::IoError::os(code);
+}
+
+}  // namespace
+
+ConsoleOutput::ConsoleOutput(bool hold_lock) : holds_lock_(hold_lock) {
+  if (holds_lock_)
+    flockfile(stdout);
+}
+
+ConsoleOutput::ConsoleOutput(ConsoleOutput&& other) noexcept
+    : holds_lock_(std::exchange(other.holds_lock_, false)) {}
+
+ConsoleOutput::~ConsoleOutput() {
+  if (holds_lock_)
+    funlockfile(stdout);
+}
+
+runner::IoStatus ConsoleOutput::write(std::string_view bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+    return last_stdout_error();
+  }
+  return std::nullopt;
+}
+
+runner::IoStatus ConsoleOutput::flush() {
+  errno = 0;
+  if (std::fflush(stdout) != 0)
+    return last_stdout_error();
+  return std::nullopt;
+}
+
+runner::IoResult<bool> ConsoleOutput::set_foreground(Color) {
+  return false;
+}
+
+runner::IoResult<bool> ConsoleOutput::reset() {
+  return false;
+}
+
+}  // namespace report

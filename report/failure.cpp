@@ -1,0 +1,155 @@
+#include "report/failure.h"
+
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "runner/capture.h"
+
+namespace report {
+
+namespace {
+
+std::atomic<FailureHook> failure_hook{&report_failure};
+std::atomic<bool> first_note{true};
+std::atomic<long> failures_in_progress{0};
+
+thread_local int thread_failures_in_progress = 0;
+thread_local bool thread_in_hook = false;
+thread_local std::string thread_name;
+thread_local bool thread_named = false;
+
+// Async-signal-safe and lock-free: used on the way to an abort, when another thread may hold
+// the stream locks for good.
+void write_stderr_raw(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n <= 0)
+      return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+[[noreturn]] void abort_with(std::string_view line) {
+  write_stderr_raw(line);
+  std::abort();
+}
+
+}  // namespace
+
+std::optional<std::string_view> payload_text(const FailurePayload& payload) {
+  if (auto* owned = std::get_if<std::string>(&payload))
+    return std::string_view(*owned);
+  if (auto* fixed = std::get_if<std::string_view>(&payload))
+    return *fixed;
+  return std::nullopt;
+}
+
+FailurePayload payload_of_current_exception() {
+  try {
+    throw;
+  } catch (Failure& failure) {
+    return failure.take_payload();
+  } catch (const std::exception& error) {
+    return std::string(error.what());
+  } catch (...) {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (type == nullptr)
+      return OpaquePayload{"unknown"};
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
+    return OpaquePayload{status == 0 && name ? name.get() : type->name()};
+  }
+}
+
+Failure::Failure(Failure&& other) noexcept
+    : payload_(std::move(other.payload_)),
+      location_(other.location_),
+      counted_(std::exchange(other.counted_, false)) {}
+
+Failure::~Failure() {
+  if (!counted_)
+    return;
+  failures_in_progress.fetch_sub(1, std::memory_order_relaxed);
+  if (thread_failures_in_progress > 0)
+    --thread_failures_in_progress;
+}
+
+int failures_in_progress_on_thread() {
+  return thread_failures_in_progress;
+}
+
+FailureHook set_failure_hook(FailureHook hook) {
+  return failure_hook.exchange(hook);
+}
+
+const std::string& current_thread_name() {
+  static const std::string unnamed = "<unnamed>";
+  return thread_named ? thread_name : unnamed;
+}
+
+void set_current_thread_name(std::string name) {
+  thread_name = std::move(name);
+  thread_named = true;
+}
+
+bool current_thread_has_name() {
+  return thread_named;
+}
+
+void report_failure(const RaisedFailure& failure) {
+  std::string text = "thread '";
+  text += current_thread_name();
+  text += "' panicked at ";
+  text += failure.location.file;
+  text += ':';
+  text += std::to_string(failure.location.line);
+  text += ':';
+  text += std::to_string(failure.location.column);
+  text += ":\n";
+  auto message = payload_text(failure.payload);
+  text += message ? *message : std::string_view("(failure payload is not a text)");
+  text += '\n';
+  if (!failure.no_backtrace && first_note.exchange(false)) {
+    text += "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n";
+  }
+  runner::write_through_capture(runner::StdStream::Err, text);
+}
+
+namespace {
+
+void run_hook(const RaisedFailure& failure) {
+  failures_in_progress.fetch_add(1, std::memory_order_relaxed);
+  ++thread_failures_in_progress;
+  if (thread_in_hook)
+    abort_with("thread panicked while processing panic. aborting.\n");
+  thread_in_hook = true;
+  failure_hook.load()(failure);
+  thread_in_hook = false;
+  if (!failure.can_propagate)
+    abort_with("thread caused non-unwinding panic. aborting.\n");
+}
+
+}  // namespace
+
+void raise_failure(FailurePayload payload, SourceLocation location, bool can_propagate,
+                   bool no_backtrace) {
+  run_hook(RaisedFailure{payload, location, can_propagate, no_backtrace});
+  throw Failure(std::move(payload), location, Failure::Counted{});
+}
+
+void report_foreign_failure(const FailurePayload& payload, SourceLocation location) {
+  run_hook(RaisedFailure{payload, location, true, false});
+  // Nothing propagates any more: the boundary has caught it already.
+  failures_in_progress.fetch_sub(1, std::memory_order_relaxed);
+  --thread_failures_in_progress;
+}
+
+}  // namespace report

@@ -1,0 +1,270 @@
+#include "runner/command_line.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "report/failure.h"
+#include "runner/classify.h"
+#include "runner/concurrency.h"
+#include "runner/environment.h"
+#include "runner/help.h"
+#include "runner/number_parse.h"
+#include "runner/option_table.h"
+
+namespace runner {
+
+namespace {
+
+constexpr std::size_t option_count = option_table.size();
+
+std::optional<std::size_t> find_option(std::string_view name) {
+  for (std::size_t i = 0; i < option_count; ++i) {
+    const auto& spec = option_table[i];
+    if (name.size() == 1 ? spec.short_name == name : spec.long_name == name)
+      return i;
+  }
+  return std::nullopt;
+}
+
+std::size_t index_of(std::string_view name) {
+  return *find_option(name);
+}
+
+// What the grammar pass found: every occurrence of every option, and the free arguments.
+struct Occurrences {
+  std::array<std::vector<std::string>, option_count> values;
+  std::vector<std::string> free;
+
+  bool given(std::string_view name) const { return !values[index_of(name)].empty(); }
+  const std::string* value(std::string_view name) const {
+    const auto& v = values[index_of(name)];
+    return v.empty() ? nullptr : &v.front();
+  }
+};
+
+struct Args {
+  const std::vector<std::string>& list;
+  std::size_t next;
+};
+
+// Records one occurrence of option `index` written as `written`; a value comes from `attached`
+// or else from the next argument.
+std::optional<std::string> take(Occurrences& found, std::size_t index, std::string_view written,
+                                std::optional<std::string> attached, Args& args) {
+  const auto& spec = option_table[index];
+  if (spec.kind == OptionKind::Flag) {
+    if (attached)
+      return "Option '" + std::string(written) + "' does not take an argument";
+    found.values[index].emplace_back();
+    return std::nullopt;
+  }
+  if (!attached) {
+    if (args.next >= args.list.size()) {
+      return "Argument to option '" + std::string(written) + "' missing";
+    }
+    attached = args.list[args.next++];
+  }
+  found.values[index].push_back(std::move(*attached));
+  return std::nullopt;
+}
+
+std::optional<std::string> read_grammar(const std::vector<std::string>& arguments,
+                                        Occurrences& found) {
+  Args args{arguments, 1};
+  bool options_ended = false;
+  while (args.next < arguments.size()) {
+    const std::string& arg = arguments[args.next++];
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      found.free.push_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg.starts_with("--")) {
+      std::string_view body = std::string_view(arg).substr(2);
+      std::size_t eq = body.find('=');
+      std::string_view name = body.substr(0, eq);
+      std::optional<std::string> attached;
+      if (eq != std::string_view::npos)
+        attached = std::string(body.substr(eq + 1));
+      auto index = find_option(name);
+      if (!index)
+        return "Unrecognized option: '" + std::string(name) + "'";
+      if (auto error = take(found, *index, name, std::move(attached), args))
+        return error;
+    } else {
+      std::string_view group = std::string_view(arg).substr(1);
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        std::string_view letter = group.substr(i, 1);
+        auto index = find_option(letter);
+        if (!index)
+          return "Unrecognized option: '" + std::string(letter) + "'";
+        std::optional<std::string> attached;
+        bool takes_value = option_table[*index].kind != OptionKind::Flag;
+        if (takes_value && i + 1 < group.size())
+          attached = std::string(group.substr(i + 1));
+        if (auto error = take(found, *index, letter, std::move(attached), args))
+          return error;
+        if (takes_value)
+          break;
+      }
+    }
+  }
+  for (const auto& spec : option_table) {
+    if (spec.kind == OptionKind::Repeatable)
+      continue;
+    std::string_view name = spec.long_name.empty() ? spec.short_name : spec.long_name;
+    if (found.values[index_of(name)].size() > 1) {
+      return "Option '" + std::string(name) + "' given more than once";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string unstable_flag_message(std::string_view flag) {
+  return "The \"" + std::string(flag) +
+         "\" flag is only accepted on the nightly compiler with -Z unstable-options";
+}
+
+std::string format_message(std::string_view format) {
+  return "The \"" + std::string(format) +
+         "\" format is only accepted on the nightly compiler with -Z unstable-options";
+}
+
+bool env_enabled(const char* name) {
+  auto value = env_var(name);
+  return value && *value != "0";
+}
+
+ParseResult validate(const std::vector<std::string>& arguments, Occurrences& found) {
+  if (found.given("help")) {
+    print_help(arguments.empty() ? std::string_view("...") : std::string_view(arguments[0]));
+    return HelpShown{};
+  }
+  bool unstable = false;
+  if (const std::string* z = found.value("Z")) {
+    if (!env_var("UNSTABLE_BOOTSTRAP")) {
+      return CommandLineError{"the option `Z` is only accepted on the nightly compiler"};
+    }
+    if (*z != "unstable-options")
+      return CommandLineError{"Unrecognized option to `Z`"};
+    unstable = true;
+  }
+  for (std::string_view flag :
+       {"force-run-in-process", "exclude-should-panic", "report-time", "ensure-time"}) {
+    if (found.given(flag) && !unstable)
+      return CommandLineError{unstable_flag_message(flag)};
+  }
+  RunOptions options;
+  options.force_run_in_process = found.given("force-run-in-process");
+  options.exclude_should_panic = found.given("exclude-should-panic");
+  if (found.given("report-time") || found.given("ensure-time")) {
+    options.timing = timing_from_environment(found.given("ensure-time"));
+  }
+  if (found.given("shuffle") && !unstable)
+    return CommandLineError{unstable_flag_message("shuffle")};
+  options.shuffle = found.given("shuffle") || (unstable && env_enabled("TEST_SHUFFLE"));
+  if (const std::string* seed = found.value("shuffle-seed")) {
+    if (!unstable) {
+      return CommandLineError{
+          "The \"shuffle-seed\" option is only accepted on the nightly compiler with -Z "
+          "unstable-options"};
+    }
+    auto parsed = parse_u64(*seed);
+    if (!parsed.value) {
+      return CommandLineError{"argument for --shuffle-seed must be a number (error: " +
+                              std::string(parsed.error) + ")"};
+    }
+    options.shuffle_seed = parsed.value;
+  } else if (unstable) {
+    if (auto value = env_var("TEST_SHUFFLE_SEED")) {
+      auto parsed = parse_u64(*value);
+      if (!parsed.value) {
+        report::raise_failure("TEST_SHUFFLE_SEED is `" + *value + "`, should be a number.",
+                              {__FILE__, __LINE__, 1});
+      }
+      options.shuffle_seed = parsed.value;
+    }
+  }
+  bool include_ignored = found.given("include-ignored");
+  bool quiet = found.given("quiet");
+  options.exact = found.given("exact");
+  options.list = found.given("list");
+  options.skip = found.values[index_of("skip")];
+  options.run_benchmarks = found.given("bench");
+  options.run_tests = !options.run_benchmarks || found.given("test");
+  if (const std::string* path = found.value("logfile"))
+    options.logfile = *path;
+  if (include_ignored && found.given("ignored")) {
+    return CommandLineError{"the options --include-ignored and --ignored are mutually exclusive"};
+  }
+  if (include_ignored)
+    options.ignored_mode = IgnoredMode::Include;
+  if (found.given("ignored"))
+    options.ignored_mode = IgnoredMode::Only;
+  options.filters = std::move(found.free);
+  options.nocapture = found.given("nocapture") || env_enabled("TEST_NOCAPTURE");
+  if (const std::string* threads = found.value("test-threads")) {
+    auto parsed = parse_u64(*threads);
+    if (parsed.value == 0u) {
+      return CommandLineError{"argument for --test-threads must not be 0"};
+    }
+    if (!parsed.value) {
+      return CommandLineError{"argument for --test-threads must be a number > 0 (error: " +
+                              std::string(parsed.error) + ")"};
+    }
+    options.test_threads = parsed.value;
+  }
+  if (const std::string* color = found.value("color")) {
+    if (*color == "auto") {
+      options.color = ColorChoice::Auto;
+    } else if (*color == "always") {
+      options.color = ColorChoice::Always;
+    } else if (*color == "never") {
+      options.color = ColorChoice::Never;
+    } else {
+      return CommandLineError{"argument for --color must be auto, always, or never (was " + *color +
+                              ")"};
+    }
+  }
+  if (const std::string* format = found.value("format")) {
+    if (*format == "pretty") {
+      options.format = ReportFormat::Pretty;
+    } else if (*format == "terse") {
+      options.format = ReportFormat::Terse;
+    } else if (*format == "json" || *format == "junit") {
+      if (!unstable)
+        return CommandLineError{format_message(*format)};
+      options.format = *format == "json" ? ReportFormat::Json : ReportFormat::Junit;
+    } else {
+      return CommandLineError{"argument for --format must be pretty, terse, json or junit (was " +
+                              *format + ")"};
+    }
+  } else if (quiet) {
+    options.format = ReportFormat::Terse;
+  }
+  options.show_output = found.given("show-output");
+  return options;
+}
+
+}  // namespace
+
+ParseResult parse_command_line(const std::vector<std::string>& arguments) {
+  Occurrences found;
+  if (auto error = read_grammar(arguments, found))
+    return CommandLineError{std::move(*error)};
+  return validate(arguments, found);
+}
+
+std::uint64_t default_concurrency() {
+  if (auto value = env_var("TEST_THREADS")) {
+    auto parsed = parse_u64(*value);
+    if (!parsed.value || *parsed.value == 0) {
+      report::raise_failure("TEST_THREADS is `" + *value + "`, should be a positive integer.",
+                            {__FILE__, __LINE__, 1});
+    }
+    return *parsed.value;
+  }
+  return available_processors().value_or(1);
+}
+
+}  // namespace runner

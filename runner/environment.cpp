@@ -1,0 +1,16 @@
+#include "runner/environment.h"
+
+#include <cstdlib>
+
+#include "report/text.h"
+
+namespace runner {
+
+std::optional<std::string> env_var(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || !report::is_valid_utf8(value))
+    return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace runner

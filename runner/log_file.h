@@ -1,0 +1,28 @@
+// The plain-text log of --logfile: one line per listed or finished test.
+#pragma once
+
+#include <string_view>
+
+#include "runner/io_error.h"
+
+namespace runner {
+
+class LogFile {
+ public:
+  // Creates or truncates the file (mode 0666 before the umask).
+  static IoResult<LogFile> create(const std::string& path);
+
+  LogFile(LogFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  LogFile& operator=(LogFile&& other) noexcept;
+  LogFile(const LogFile&) = delete;
+  ~LogFile();
+
+  // Writes all bytes, retrying short writes and interrupted calls.
+  IoStatus write(std::string_view bytes);
+
+ private:
+  explicit LogFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace runner

@@ -1,0 +1,70 @@
+// Start-up runs from the ELF initialiser array, before any constructor of the program: the
+// standard descriptors are made valid, SIGPIPE is ignored so that writes into a closed pipe
+// fail with an error the writers report, and the main thread gets its name.
+#include "runner/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "report/failure.h"
+
+namespace runner {
+
+namespace {
+
+int saved_argc = 0;
+char** saved_argv = nullptr;
+
+void fatal(const char* line) {
+  ssize_t ignored = ::write(STDERR_FILENO, line, std::char_traits<char>::length(line));
+  (void)ignored;
+  std::abort();
+}
+
+void reopen_closed_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1)
+      continue;
+    if (errno != EBADF)
+      std::abort();
+    int opened = ::open("/dev/null", O_RDWR);
+    if (opened != fd)
+      std::abort();
+  }
+}
+
+void start_up(int argc, char** argv, char**) {
+  saved_argc = argc;
+  saved_argv = argv;
+  reopen_closed_descriptors();
+  if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+    fatal("fatal runtime error: failed to ignore SIGPIPE\n");
+  }
+  // Line-buffered even into a pipe, so every line reaches a consumer when it is complete.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  report::set_current_thread_name("main");
+}
+
+// Priority 101 runs before every constructor of default priority.
+[[gnu::used, gnu::section(".init_array.00101")]] void (*const start_up_entry)(int, char**,
+                                                                              char**) = &start_up;
+
+}  // namespace
+
+std::vector<std::string> process_arguments() {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < saved_argc; ++i)
+    arguments.emplace_back(saved_argv[i]);
+  return arguments;
+}
+
+bool stdout_is_terminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+}  // namespace runner

@@ -1,0 +1,39 @@
+#include "runner/result_channel.h"
+
+namespace runner {
+
+bool ResultChannel::Sender::send(FinishedTest finished) const {
+  std::lock_guard lock(state_->mutex);
+  if (state_->receiver_gone)
+    return false;
+  state_->queue.push_back(std::move(finished));
+  state_->ready.notify_one();
+  return true;
+}
+
+ResultChannel::~ResultChannel() {
+  std::lock_guard lock(state_->mutex);
+  state_->receiver_gone = true;
+  state_->queue.clear();
+}
+
+FinishedTest ResultChannel::receive() {
+  std::unique_lock lock(state_->mutex);
+  state_->ready.wait(lock, [&] { return !state_->queue.empty(); });
+  FinishedTest finished = std::move(state_->queue.front());
+  state_->queue.pop_front();
+  return finished;
+}
+
+std::optional<FinishedTest> ResultChannel::receive_until(
+    std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(state_->mutex);
+  if (!state_->ready.wait_until(lock, deadline, [&] { return !state_->queue.empty(); })) {
+    return std::nullopt;
+  }
+  FinishedTest finished = std::move(state_->queue.front());
+  state_->queue.pop_front();
+  return finished;
+}
+
+}  // namespace runner

@@ -1,0 +1,52 @@
+// The unbounded channel on which finished tests travel from their threads to the run loop.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "runner/finished_test.h"
+
+namespace runner {
+
+class ResultChannel {
+  struct State {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<FinishedTest> queue;
+    bool receiver_gone = false;
+  };
+
+ public:
+  // One end for sending; any number exist, each used by one test.
+  class Sender {
+   public:
+    // False when the run loop has abandoned the run; the result is then dropped quietly,
+    // since nobody is left to report it.
+    bool send(FinishedTest finished) const;
+
+   private:
+    friend class ResultChannel;
+    explicit Sender(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+  };
+
+  ResultChannel() : state_(std::make_shared<State>()) {}
+  ResultChannel(const ResultChannel&) = delete;
+  ResultChannel& operator=(const ResultChannel&) = delete;
+  ~ResultChannel();
+
+  Sender sender() const { return Sender(state_); }
+
+  FinishedTest receive();
+  // Waits until the deadline; nothing when it passed first.
+  std::optional<FinishedTest> receive_until(std::chrono::steady_clock::time_point deadline);
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace runner

@@ -1,0 +1,39 @@
+// The settings of one run, as the command line and the environment give them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/outcome.h"
+
+namespace runner {
+
+enum class ReportFormat { Pretty, Terse, Json, Junit };
+enum class ColorChoice { Auto, Always, Never };
+enum class IgnoredMode { Skip, Include, Only };
+
+struct RunOptions {
+  bool list = false;
+  std::vector<std::string> filters;
+  bool exact = false;
+  bool force_run_in_process = false;
+  bool exclude_should_panic = false;
+  IgnoredMode ignored_mode = IgnoredMode::Skip;
+  bool run_tests = true;
+  bool run_benchmarks = false;
+  std::optional<std::string> logfile;
+  bool nocapture = false;
+  ColorChoice color = ColorChoice::Auto;
+  ReportFormat format = ReportFormat::Pretty;
+  bool shuffle = false;
+  std::optional<std::uint64_t> shuffle_seed;
+  std::optional<std::uint64_t> test_threads;  // never 0
+  std::vector<std::string> skip;
+  std::optional<TimingOptions> timing;
+  bool fail_fast = false;
+  bool show_output = false;
+};
+
+}  // namespace runner

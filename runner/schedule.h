@@ -1,0 +1,40 @@
+// The run loop: starts tests with at most N in flight, hands their events to the driver in the
+// order they happen, warns about long-running tests, then measures the benchmarks.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <variant>
+
+#include "runner/classify.h"
+#include "runner/finished_test.h"
+#include "runner/io_error.h"
+#include "runner/run_options.h"
+#include "runner/selection.h"
+
+namespace runner {
+
+struct TestStarted {
+  const TestDescription& test;
+};
+struct TestTimedOut {
+  const TestDescription& test;
+};
+struct TestFinished {
+  FinishedTest& finished;
+};
+using RunEvent = std::variant<TestStarted, TestTimedOut, TestFinished>;
+
+// Receives the events of a run; the first error stops the loop.
+using EventHandler = std::function<IoStatus(const RunEvent&)>;
+
+struct LoopSettings {
+  std::uint64_t concurrency = 1;  // tests in flight at most, at least 1
+  std::chrono::nanoseconds warning = std::chrono::seconds(warning_time.secs);
+};
+
+IoStatus run_selection(const RunOptions& options, Selection& selection,
+                       const EventHandler& handle_event, const LoopSettings& settings);
+
+}  // namespace runner

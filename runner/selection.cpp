@@ -1,0 +1,91 @@
+#include "runner/selection.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "report/failure.h"
+
+namespace runner {
+
+namespace {
+
+bool matches(const RunOptions& options, const std::string& name, const std::string& pattern) {
+  return options.exact ? name == pattern : name.find(pattern) != std::string::npos;
+}
+
+bool any_matches(const RunOptions& options, const std::string& name,
+                 const std::vector<std::string>& patterns) {
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [&](const std::string& p) { return matches(options, name, p); });
+}
+
+template <class Keep>
+void keep_if(std::vector<TestRecord>& records, Keep keep) {
+  records.erase(
+      std::remove_if(records.begin(), records.end(), [&](const TestRecord& r) { return !keep(r); }),
+      records.end());
+}
+
+}  // namespace
+
+void select_tests(const RunOptions& options, std::vector<TestRecord>& records) {
+  if (!options.filters.empty()) {
+    keep_if(records, [&](const TestRecord& r) {
+      return any_matches(options, r.desc.name, options.filters);
+    });
+  }
+  if (!options.skip.empty()) {
+    keep_if(records,
+            [&](const TestRecord& r) { return !any_matches(options, r.desc.name, options.skip); });
+  }
+  if (options.exclude_should_panic) {
+    keep_if(records, [](const TestRecord& r) {
+      return r.desc.failure_expectation.kind == PanicExpectation::Kind::None;
+    });
+  }
+  switch (options.ignored_mode) {
+    case IgnoredMode::Skip:
+      break;
+    case IgnoredMode::Only:
+      keep_if(records, [](const TestRecord& r) { return r.desc.ignore; });
+      [[fallthrough]];
+    case IgnoredMode::Include:
+      for (auto& record : records)
+        record.desc.ignore = false;
+      break;
+  }
+}
+
+Selection build_selection(const RunOptions& options, std::vector<TestRecord> records) {
+  Selection selection;
+  for (auto& record : records) {
+    record.desc.align_name = record.function.is_benchmark_kind();
+    TestNumber number = selection.next_number++;
+    if (record.function.is_benchmark_kind() && options.run_benchmarks) {
+      selection.benchmarks.emplace_back(number, std::move(record));
+      continue;
+    }
+    if (record.function.kind == TestFunctionKind::FixedBench) {
+      record.function.kind = TestFunctionKind::FixedBenchAsTest;
+    } else if (record.function.kind == TestFunctionKind::OwnedBench) {
+      record.function.kind = TestFunctionKind::OwnedBenchAsTest;
+    }
+    selection.tests.emplace_back(number, std::move(record));
+  }
+  return selection;
+}
+
+std::optional<std::uint64_t> shuffle_seed(const RunOptions& options) {
+  if (options.shuffle_seed)
+    return options.shuffle_seed;
+  if (!options.shuffle)
+    return std::nullopt;
+  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  if (since_epoch.count() < 0) {
+    report::raise_failure(std::string_view("Failed to get system time"), {__FILE__, __LINE__, 1});
+  }
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  return static_cast<std::uint64_t>(ns);
+}
+
+}  // namespace runner

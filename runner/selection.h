@@ -1,0 +1,39 @@
+// Which tests take part in a run, numbered, and in which order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "runner/finished_test.h"
+#include "runner/run_options.h"
+#include "runner/test_record.h"
+
+namespace runner {
+
+using NumberedTest = std::pair<TestNumber, TestRecord>;
+
+struct Selection {
+  std::vector<NumberedTest> tests;
+  std::vector<NumberedTest> benchmarks;  // measured in benchmark mode; never shuffled
+  TestNumber next_number = 0;
+
+  std::size_t total() const { return tests.size() + benchmarks.size(); }
+};
+
+// Keeps the records that the filters, skip patterns, should-panic exclusion and ignored mode
+// let through, in their order; clears ignore flags in the Include and Only modes.
+void select_tests(const RunOptions& options, std::vector<TestRecord>& records);
+
+// Numbers the kept records, sets their name alignment and, outside benchmark mode, turns
+// benchmarks into tests that run once.
+Selection build_selection(const RunOptions& options, std::vector<TestRecord> records);
+
+// The run's shuffle seed: the given one, else the wall clock when shuffling was asked for.
+std::optional<std::uint64_t> shuffle_seed(const RunOptions& options);
+
+// Permutes the tests by the seed: the same seed gives the same order for the same selection.
+void shuffle_order(std::uint64_t seed, std::vector<NumberedTest>& tests);
+
+}  // namespace runner

@@ -1,0 +1,284 @@
+// The programs as a user runs them: exact output, exit status, log file and bad input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/spawn.h"
+
+namespace {
+
+using testsupport::Descriptor;
+using testsupport::normalize_times;
+using testsupport::spawn;
+using testsupport::SpawnOptions;
+using testsupport::SpawnResult;
+
+SpawnResult run(const std::string& program, std::vector<std::string> args,
+                std::map<std::string, std::string> extra_env = {}) {
+  SpawnOptions options;
+  options.args = std::move(args);
+  options.env = testsupport::clean_env();
+  for (auto& [k, v] : extra_env)
+    options.env[k] = v;
+  return spawn(program, options);
+}
+
+std::string temp_path(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          (name + "." + std::to_string(::getpid()) + "." +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+      .string();
+}
+
+TEST(Programs, RunWithoutArgumentsPassesEveryTest) {
+  struct Case {
+    const char* program;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {MAYBES2_PATH, "\nrunning 2 tests\n"},
+      {TALLIES4_PATH, "\nrunning 4 tests\n"},
+  };
+  for (const auto& c : cases) {
+    SpawnResult r = run(c.program, {});
+    EXPECT_EQ(r.exit_code, 0) << c.program;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(c.expected)) << r.out;
+    EXPECT_TRUE(normalize_times(r.out).ends_with(
+        " passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; finished in X.XXs\n\n"))
+        << r.out;
+  }
+}
+
+TEST(Programs, SerialRunShowsEachLabelThenItsResult) {
+  SpawnResult r = run(TALLIES4_PATH, {"--test-threads", "1"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(normalize_times(r.out),
+            "\nrunning 4 tests\n"
+            "test tests::factorial_of_0 ... ok\n"
+            "test tests::factorial_of_1 ... ok\n"
+            "test tests::factorial_of_2 ... ok\n"
+            "test tests::factorial_of_4 ... ok\n"
+            "\ntest result: ok. 4 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
+            "finished in X.XXs\n\n");
+}
+
+TEST(Programs, ParallelRunReportsEveryTestOnce) {
+  SpawnResult r = run(MAYBES2_PATH, {"--test-threads", "2"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("test tests::layered_option ... ok\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("test tests::simple_option ... ok\n"), std::string::npos) << r.out;
+}
+
+TEST(Programs, Listing) {
+  SpawnResult r = run(MAYBES2_PATH, {"--list"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out,
+            "tests::layered_option: test\ntests::simple_option: test\n\n2 tests, 0 benchmarks\n");
+  EXPECT_EQ(run(TALLIES4_PATH, {"--list", "nothing"}).out, "0 tests, 0 benchmarks\n");
+  EXPECT_EQ(run(MAYBES2_PATH, {"--list", "-q"}).out,
+            "tests::layered_option: test\ntests::simple_option: test\n");
+}
+
+TEST(Programs, LogFileInMissingDirectoryFailsListingAndRun) {
+  for (const char* mode : {"--list", "--exact"}) {
+    SpawnResult r = run(MAYBES2_PATH, {mode, "--logfile", "/nonexistent-dir/log.txt"});
+    EXPECT_EQ(r.exit_code, 101) << mode;
+    EXPECT_EQ(r.out, "") << mode;
+    EXPECT_EQ(r.err,
+              "error: io error when listing tests: Os { code: 2, kind: NotFound, message: \"No "
+              "such file or directory\" }\n")
+        << mode;
+  }
+}
+
+TEST(Programs, LogFileHoldsOneLinePerTest) {
+  std::string path = temp_path("log");
+  SpawnResult listed = run(MAYBES2_PATH, {"--list", "--logfile", path});
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_EQ(testsupport::read_file(path),
+            "test tests::layered_option\ntest tests::simple_option\n");
+
+  SpawnResult ran = run(TALLIES4_PATH, {"--test-threads", "1", "--logfile", path, "_0", "_4"});
+  EXPECT_EQ(ran.exit_code, 0);
+  EXPECT_EQ(testsupport::read_file(path), "ok tests::factorial_of_0\nok tests::factorial_of_4\n");
+
+  SpawnResult timed =
+      run(TALLIES4_PATH,
+          {"--test-threads", "1", "--logfile", path, "-Zunstable-options", "--report-time", "_1"},
+          {{"UNSTABLE_BOOTSTRAP", ""}});
+  EXPECT_EQ(timed.exit_code, 0) << timed.err;
+  EXPECT_EQ(normalize_times(testsupport::read_file(path)), "ok tests::factorial_of_1 <X.XXXs>\n");
+  EXPECT_NE(normalize_times(timed.out).find("test tests::factorial_of_1 ... ok <X.XXXs>\n"),
+            std::string::npos);
+  std::filesystem::remove(path);
+}
+
+TEST(Programs, OutputErrorsEndTheRunWithTheirDiagnostic) {
+  struct Case {
+    Descriptor out;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {Descriptor::BrokenPipe,
+       "error: io error when listing tests: Os { code: 32, kind: BrokenPipe, message: \"Broken "
+       "pipe\" }\n"},
+      {Descriptor::DevFull,
+       "error: io error when listing tests: Os { code: 28, kind: StorageFull, message: \"No "
+       "space left on device\" }\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"--list", "--test-threads=1"}) {
+      SpawnOptions options;
+      options.args = {mode};
+      options.env = testsupport::clean_env();
+      options.stdout_mode = c.out;
+      SpawnResult r = spawn(MAYBES2_PATH, options);
+      EXPECT_EQ(r.exit_code, 101) << mode;
+      EXPECT_EQ(r.err, c.expected) << mode;
+    }
+  }
+}
+
+TEST(Programs, ClosedStandardOutputStillRuns) {
+  SpawnOptions options;
+  options.env = testsupport::clean_env();
+  options.stdout_mode = Descriptor::Closed;
+  SpawnResult r = spawn(TALLIES4_PATH, options);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+// The failing test that printed, then the passing one, in a serial run.
+TEST(Fixture, FailureSectionShowsCapturedOutput) {
+  SpawnResult r = run(FIXTURE_PATH, {"--test-threads", "1", "--exact", "fixture::prints_and_fails",
+                                     "fixture::passes"});
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(
+      normalize_times(r.out),
+      "\nrunning 2 tests\n"
+      "test fixture::passes ... ok\n"
+      "test fixture::prints_and_fails ... FAILED\n"
+      "\nfailures:\n\n"
+      "---- fixture::prints_and_fails stdout ----\n"
+      "printed line\n"
+      "thread 'fixture::prints_and_fails' panicked at tests/fixtures/fixture_tests.cpp:45:3:\n"
+      "assertion `left == right` failed\n"
+      "  left: \"a\"\n"
+      " right: \"b\"\n"
+      "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n"
+      "\n\nfailures:\n"
+      "    fixture::prints_and_fails\n"
+      "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 12 filtered out; "
+      "finished in X.XXs\n\n");
+}
+
+TEST(Fixture, EveryKindOfResult) {
+  SpawnResult r = run(FIXTURE_PATH, {"--test-threads", "1"});
+  EXPECT_EQ(r.exit_code, 101);
+  std::string out = normalize_times(r.out);
+  const char* lines[] = {
+      "test fixture::bench_sum ... ok\n",
+      "test fixture::error_returned ... FAILED\n",
+      "test fixture::expected_failure - should panic ... ok\n",
+      "test fixture::expected_failure_wrong_text - should panic ... FAILED\n",
+      "test fixture::fails ... FAILED\n",
+      "test fixture::ignored ... ignored\n",
+      "test fixture::ignored_with_message ... ignored, not today\n",
+      "test fixture::passes ... ok\n",
+      "test fixture::thread_prints ... FAILED\n",
+      "test fixture::throws_int ... FAILED\n",
+      "test fixture::throws_runtime_error ... FAILED\n",
+      // A returned error is reported like a raised failure, without a report of its own.
+      "---- fixture::expected_failure_wrong_text stdout ----\n"
+      "thread 'fixture::expected_failure_wrong_text' panicked at",
+      "note: panic did not contain expected string\n"
+      "      panic message: `\"haystack\"`,\n"
+      " expected substring: `\"needle\"`\n",
+      "---- fixture::thread_prints stdout ----\nfrom a helper thread\nthread "
+      "'fixture::thread_prints' panicked at",
+      "thread 'fixture::throws_runtime_error' panicked at tests/fixtures/fixture_tests.cpp:1:1:\n"
+      "runtime trouble\n",
+      "thread 'fixture::throws_int' panicked at tests/fixtures/fixture_tests.cpp:1:1:\n"
+      "(failure payload is not a text)\n",
+      "test result: FAILED. 5 passed; 7 failed; 2 ignored; 0 measured; 0 filtered out; "
+      "finished in X.XXs\n\n",
+  };
+  for (const char* line : lines)
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_EQ(out.find("quiet success"), std::string::npos) << "passing output is not shown";
+}
+
+TEST(Fixture, ShowOutputAddsTheSuccessesSection) {
+  SpawnResult r = run(FIXTURE_PATH, {"--show-output", "--exact", "fixture::prints_and_passes"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(normalize_times(r.out),
+            "\nrunning 1 test\n"
+            "test fixture::prints_and_passes ... ok\n"
+            "\nsuccesses:\n\n"
+            "---- fixture::prints_and_passes stdout ----\nquiet success\n"
+            "\n\nsuccesses:\n    fixture::prints_and_passes\n"
+            "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out; "
+            "finished in X.XXs\n\n");
+}
+
+TEST(Fixture, NocaptureLetsTestsPrintDirectly) {
+  for (auto env : {std::map<std::string, std::string>{},
+                   std::map<std::string, std::string>{{"TEST_NOCAPTURE", ""}}}) {
+    std::vector<std::string> args = {"--test-threads", "1", "--exact", "fixture::prints_and_fails"};
+    if (env.empty())
+      args.push_back("--nocapture");
+    SpawnResult r = run(FIXTURE_PATH, args, env);
+    EXPECT_EQ(r.exit_code, 101);
+    EXPECT_NE(r.out.find("test fixture::prints_and_fails ... printed line\nFAILED\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("thread 'fixture::prints_and_fails' panicked at"), std::string::npos);
+    EXPECT_EQ(r.out.find("---- fixture::prints_and_fails stdout ----"), std::string::npos);
+  }
+}
+
+TEST(Fixture, RefusedThreadsRunTestsOnTheDriverThread) {
+  SpawnResult r = run(FIXTURE_PATH, {"--test-threads", "4", "fixture::fails", "fixture::passes"},
+                      {{"MIN_STACK", "1000000000000000"}});
+  EXPECT_EQ(r.exit_code, 101) << r.err;
+  EXPECT_NE(r.out.find("thread 'main' panicked at"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 passed; 1 failed;"), std::string::npos) << r.out;
+}
+
+TEST(Fixture, FailuresOnTheMainThreadEndWithStatus101) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {MAYBES2_PATH,
+       {},
+       {{"TEST_THREADS", "0"}},
+       "TEST_THREADS is `0`, should be a positive integer."},
+      {MAYBES2_PATH, {"\xff"}, {}, "argument is not valid Unicode"},
+      {BAD_TABLE_PATH, {}, {}, "has a function kind that a table cannot hold"},
+  };
+  for (const auto& c : cases) {
+    SpawnResult r = run(c.program, c.args, c.env);
+    EXPECT_EQ(r.exit_code, 101) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_TRUE(r.err.starts_with("thread 'main' panicked at ")) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(run(MAYBES2_PATH, {"--list"}, {{"TEST_THREADS", "0"}}).exit_code, 0);
+  EXPECT_EQ(run(MAYBES2_PATH, {"--test-threads", "2"}, {{"TEST_THREADS", "abc"}}).exit_code, 0);
+}
+
+TEST(Fixture, BenchmarkModeIgnoresTestsWithoutTest) {
+  SpawnResult r = run(FIXTURE_PATH, {"--bench", "--exact", "fixture::passes"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("test fixture::passes ... ignored\n"), std::string::npos) << r.out;
+}
+
+}  // namespace

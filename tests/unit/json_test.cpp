@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/json.h"
+#include "report/json_escape.h"
+#include "report/number_format.h"
+
+namespace {
+
+using runner::Duration;
+using runner::TestDescription;
+using runner::TestOutcome;
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  report::append_json_escaped(out, text);
+  return out;
+}
+
+TestDescription named(std::string name) {
+  TestDescription desc;
+  desc.name = std::move(name);
+  return desc;
+}
+
+bench::BenchResult bench_with(double median, double min, double max, std::size_t mib) {
+  bench::BenchResult result;
+  result.summary.median = median;
+  result.summary.min = min;
+  result.summary.max = max;
+  result.mib_per_second = mib;
+  return result;
+}
+
+// Runs a shell command with the input on its standard input; its standard output, or none when
+// it exits unsuccessfully.
+std::optional<std::string> run_tool(const std::string& command, std::string_view input) {
+  std::string path = testing::TempDir() + "json_test_XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0)
+    return std::nullopt;
+  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(fd);
+  std::optional<std::string> result;
+  if (FILE* pipe = written ? popen((command + " < '" + path + "'").c_str(), "r") : nullptr) {
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    if (pclose(pipe) == 0)
+      result = std::move(out);
+  }
+  std::remove(path.c_str());
+  return result;
+}
+
+bool have_jq() {
+  return std::system("command -v jq >/dev/null 2>&1") == 0;
+}
+
+// Captures what is written to descriptor 1 while it lives.
+class StdoutCapture {
+ public:
+  StdoutCapture() : file_(std::tmpfile()) {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    dup2(fileno(file_), 1);
+  }
+  ~StdoutCapture() { restore(); }
+
+  std::string text() {
+    restore();
+    std::string out;
+    std::rewind(file_);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+      out.append(buffer, n);
+    return out;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0)
+      return;
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    saved_ = -1;
+  }
+
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+TEST(JsonEscapeTest, EscapesQuotesBackslashesAndControls) {
+  struct Case {
+    std::string input;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"say \"hi\"", "say \\\"hi\\\""},
+      {"C:\\path\\", "C:\\\\path\\\\"},
+      {"\b\t\n\f\r", "\\b\\t\\n\\f\\r"},
+      {"\x1b[31mred", "\\u001b[31mred"},
+      {std::string("a\0b", 3), "a\\u0000b"},
+      {"\x01\x0b\x0e\x1f", "\\u0001\\u000b\\u000e\\u001f"},
+      {"del\x7f", "del\\u007f"},
+      {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+       "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+      {"\xFF\xC3", "\xFF\xC3"},
+      {"'/<>&~", "'/<>&~"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(escaped(c.input), c.expected) << c.input;
+}
+
+TEST(JsonEscapeTest, EveryControlCharacterHasItsEscape) {
+  for (int c = 0; c < 0x20; ++c) {
+    std::string expected;
+    switch (c) {
+      case '\b':
+        expected = "\\b";
+        break;
+      case '\t':
+        expected = "\\t";
+        break;
+      case '\n':
+        expected = "\\n";
+        break;
+      case '\f':
+        expected = "\\f";
+        break;
+      case '\r':
+        expected = "\\r";
+        break;
+      default: {
+        char code[7];
+        std::snprintf(code, sizeof code, "\\u%04x", c);
+        expected = code;
+      }
+    }
+    EXPECT_EQ(escaped(std::string(1, static_cast<char>(c))), expected) << c;
+  }
+}
+
+TEST(JsonEscapeTest, AppendsToWhatIsThere) {
+  std::string out = "{ ";
+  report::append_json_escaped(out, "a\"b");
+  EXPECT_EQ(out, "{ a\\\"b");
+}
+
+TEST(NumberFormatTest, ShortestDecimalIsPlainAndRoundTrips) {
+  struct Case {
+    double value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {2, "2"},
+      {1.5, "1.5"},
+      {0.000123, "0.000123"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e-7, "0.0000001"},
+      {1e21, "1000000000000000000000"},
+      {Duration{1, 500'000'000}.as_secs_f64(), "1.5"},
+      {Duration{0, 123'000}.as_secs_f64(), "0.000123"},
+      {Duration{0, 1}.as_secs_f64(), "0.000000001"},
+      {Duration{3600, 0}.as_secs_f64(), "3600"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(report::shortest_decimal(c.value), c.expected) << c.value;
+
+  const double extremes[] = {std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(), 123.456789e-300};
+  for (double value : extremes) {
+    const std::string text = report::shortest_decimal(value);
+    EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+  }
+}
+
+TEST(NumberFormatTest, TruncationSaturatesAtBothEnds) {
+  constexpr auto max = std::numeric_limits<std::uint64_t>::max();
+  struct Case {
+    double value;
+    std::uint64_t expected;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {1234.9, 1234},
+      {0.99, 0},
+      {-0.5, 0},
+      {-1e30, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {9007199254740992.0, 9007199254740992ULL},
+      {18446744073709549568.0, 18446744073709549568ULL},
+      {18446744073709551616.0, max},
+      {1e300, max},
+      {std::numeric_limits<double>::infinity(), max},
+      {-std::numeric_limits<double>::infinity(), 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(report::truncate_to_u64(c.value), c.expected) << c.value;
+}
+
+TEST(JsonLinesTest, ListingEvents) {
+  EXPECT_EQ(report::json_listing_start_line(),
+            "{ \"type\": \"suite\", \"event\": \"discovery\" }\n");
+
+  TestDescription desc = named("tests::simple_option");
+  desc.source_file = "exercises/options/maybes2";
+  desc.start_line = 10;
+  desc.start_column = 4;
+  desc.end_line = 10;
+  desc.end_column = 17;
+  EXPECT_EQ(report::json_listed_test_line(desc, "test"),
+            "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"tests::simple_option\", "
+            "\"ignore\": false, \"ignore_message\": \"\", \"source_path\": "
+            "\"exercises/options/maybes2\", \"start_line\": 10, \"start_col\": 4, \"end_line\": "
+            "10, \"end_col\": 17 }\n");
+
+  TestDescription ignored = named("b");
+  ignored.ignore = true;
+  ignored.ignore_message = "needs \"net\"";
+  EXPECT_EQ(report::json_listed_test_line(ignored, "benchmark"),
+            "{ \"type\": \"benchmark\", \"event\": \"discovered\", \"name\": \"b\", \"ignore\": "
+            "true, \"ignore_message\": \"needs \\\"net\\\"\", \"source_path\": \"\", "
+            "\"start_line\": 0, \"start_col\": 0, \"end_line\": 0, \"end_col\": 0 }\n");
+
+  EXPECT_EQ(report::json_listing_end_line({2, 1, 1}),
+            "{ \"type\": \"suite\", \"event\": \"completed\", \"tests\": 2, \"benchmarks\": 1, "
+            "\"total\": 3, \"ignored\": 1 }\n");
+}
+
+TEST(JsonLinesTest, RunStartAndTestProgressEvents) {
+  EXPECT_EQ(report::json_run_start_line(2, std::nullopt),
+            "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n");
+  EXPECT_EQ(report::json_run_start_line(0, 18446744073709551615ULL),
+            "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 0, \"shuffle_seed\": "
+            "18446744073709551615 }\n");
+  EXPECT_EQ(report::json_test_start_line(named("a::\"b\"")),
+            "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"a::\\\"b\\\"\" }\n");
+  EXPECT_EQ(report::json_test_timeout_line(named("slow")),
+            "{ \"type\": \"test\", \"event\": \"timeout\", \"name\": \"slow\" }\n");
+}
+
+TEST(JsonLinesTest, TestResultByOutcome) {
+  TestDescription ignored_with_message = named("t");
+  ignored_with_message.ignore_message = "not \"today\"";
+  struct Case {
+    const char* what;
+    TestDescription desc;
+    TestOutcome outcome;
+    std::optional<Duration> time;
+    std::string output;
+    bool show_output;
+    std::string expected;
+  };
+  const std::string prefix = "{ \"type\": \"test\", \"name\": \"t\", \"event\": ";
+  const std::vector<Case> cases = {
+      {"ok", named("t"), TestOutcome::ok(), std::nullopt, "", false, prefix + "\"ok\" }\n"},
+      {"ok hides output", named("t"), TestOutcome::ok(), std::nullopt, "hi\n", false,
+       prefix + "\"ok\" }\n"},
+      {"ok shows output on request", named("t"), TestOutcome::ok(), std::nullopt, "hi\n", true,
+       prefix + "\"ok\", \"stdout\": \"hi\\n\" }\n"},
+      {"ok with time", named("t"), TestOutcome::ok(), Duration{2, 0}, "", false,
+       prefix + "\"ok\", \"exec_time\": 2 }\n"},
+      {"failed", named("t"), TestOutcome::failed(), std::nullopt, "", false,
+       prefix + "\"failed\" }\n"},
+      {"failed with output and time", named("t"), TestOutcome::failed(), Duration{0, 123'000},
+       "boom\t\"x\"\n", false,
+       prefix + "\"failed\", \"exec_time\": 0.000123, \"stdout\": \"boom\\t\\\"x\\\"\\n\" }\n"},
+      {"failed with message", named("t"), TestOutcome::failed_with_message("line 1\nline 2"),
+       Duration{1, 500'000'000}, "out", false,
+       prefix + "\"failed\", \"exec_time\": 1.5, \"stdout\": \"out\", \"message\": \"line "
+                "1\\nline 2\" }\n"},
+      {"time failed", named("t"), TestOutcome::time_failed(), Duration{0, 0}, "", false,
+       prefix + "\"failed\", \"exec_time\": 0, \"reason\": \"time limit exceeded\" }\n"},
+      {"ignored without message", named("t"), TestOutcome::ignored(), std::nullopt, "", false,
+       prefix + "\"ignored\" }\n"},
+      {"ignored with message last", ignored_with_message, TestOutcome::ignored(), std::nullopt, "x",
+       false, prefix + "\"ignored\", \"stdout\": \"x\", \"message\": \"not \\\"today\\\"\" }\n"},
+      {"invalid output bytes become U+FFFD", named("t"), TestOutcome::failed(), std::nullopt,
+       "a\xFF\xC3(\x1b\x7f", false,
+       prefix + "\"failed\", \"stdout\": \"a\xEF\xBF\xBD\xEF\xBF\xBD(\\u001b\\u007f\" }\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(report::json_test_result_line(c.desc, c.outcome, c.time, c.output, c.show_output),
+              c.expected)
+        << c.what;
+  }
+}
+
+TEST(JsonLinesTest, BenchResult) {
+  const TestDescription desc = named("benches::sort");
+  EXPECT_EQ(report::json_test_result_line(
+                desc, TestOutcome::measured(bench_with(1234.9, 1000, 1100.5, 0)), std::nullopt,
+                "ignored output", true),
+            "{ \"type\": \"bench\", \"name\": \"benches::sort\", \"median\": 1234, \"deviation\": "
+            "100 }\n");
+  EXPECT_EQ(
+      report::json_test_result_line(
+          desc,
+          TestOutcome::measured(bench_with(std::numeric_limits<double>::quiet_NaN(), 0, 1e30, 812)),
+          Duration{1, 0}, "", false),
+      "{ \"type\": \"bench\", \"name\": \"benches::sort\", \"median\": 0, \"deviation\": "
+      "18446744073709551615, \"mib_per_second\": 812 }\n");
+}
+
+TEST(JsonLinesTest, RunEnd) {
+  runner::RunState state;
+  state.passed = 3;
+  state.ignored = 1;
+  state.measured = 2;
+  state.filtered_out = 4;
+  state.exec_time = Duration{0, 1'000'000};
+  EXPECT_EQ(report::json_run_end_line(state),
+            "{ \"type\": \"suite\", \"event\": \"ok\", \"passed\": 3, \"failed\": 0, \"ignored\": "
+            "1, \"measured\": 2, \"filtered_out\": 4, \"exec_time\": 0.001 }\n");
+  state.failed = 1;
+  state.exec_time.reset();
+  EXPECT_EQ(report::json_run_end_line(state),
+            "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 3, \"failed\": 1, "
+            "\"ignored\": 1, \"measured\": 2, \"filtered_out\": 4 }\n");
+}
+
+TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
+  if (!have_jq())
+    GTEST_SKIP() << "jq is not installed";
+  std::string nasty;
+  for (int c = 0; c < 0x80; ++c)
+    nasty += static_cast<char>(c);
+  nasty += "caf\xC3\xA9 \xF0\x9F\x98\x80 \\u0041 \\";
+
+  TestDescription desc = named(nasty);
+  desc.ignore_message = nasty;
+  desc.source_file = nasty;
+  runner::RunState state;
+  state.exec_time = Duration{12, 345'678'901};
+  const std::vector<std::string> lines = {
+      report::json_listing_start_line(),
+      report::json_listed_test_line(desc, "test"),
+      report::json_listing_end_line({1, 2, 3}),
+      report::json_run_start_line(1, 42),
+      report::json_test_start_line(desc),
+      report::json_test_timeout_line(desc),
+      report::json_test_result_line(desc, TestOutcome::failed_with_message(nasty), Duration{0, 5},
+                                    nasty + "\xFF", false),
+      report::json_test_result_line(desc, TestOutcome::time_failed(), Duration{1, 0}, nasty, true),
+      report::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
+      report::json_test_result_line(desc, TestOutcome::measured(bench_with(5, 1, 9, 7)),
+                                    std::nullopt, "", false),
+      report::json_run_end_line(state),
+  };
+  for (const std::string& line : lines) {
+    ASSERT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_TRUE(run_tool("jq -e . >/dev/null", line)) << line;
+  }
+  EXPECT_EQ(run_tool("jq -j .name", lines[1]), nasty);
+  EXPECT_EQ(run_tool("jq -j .ignore_message", lines[1]), nasty);
+  EXPECT_EQ(run_tool("jq -j .source_path", lines[1]), nasty);
+  EXPECT_EQ(run_tool("jq -j .message", lines[6]), nasty);
+  EXPECT_EQ(run_tool("jq -j .stdout", lines[6]), nasty + "\xEF\xBF\xBD");
+  EXPECT_TRUE(run_tool("jq -e '.exec_time == 5e-9'", lines[6]));
+  EXPECT_TRUE(run_tool("jq -e '.exec_time == 12.345678901'", lines[10]));
+}
+
+TEST(JsonWriterTest, WritesEachEventAsItsLine) {
+  const TestDescription desc = named("tests::a");
+  runner::RunState state;
+  state.failed = 1;
+  state.exec_time = Duration{};
+  StdoutCapture capture;
+  report::JsonWriter writer(report::ConsoleOutput::for_run());
+  EXPECT_FALSE(writer.run_start(1, std::nullopt));
+  EXPECT_FALSE(writer.test_start(desc));
+  EXPECT_FALSE(writer.test_timeout(desc));
+  EXPECT_FALSE(writer.test_result(desc, TestOutcome::failed(), std::nullopt, "out", state));
+  const auto succeeded = writer.run_end(state);
+  const std::string text = capture.text();
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_FALSE(succeeded.value());
+  EXPECT_EQ(text, report::json_run_start_line(1, std::nullopt) +
+                      report::json_test_start_line(desc) + report::json_test_timeout_line(desc) +
+                      report::json_test_result_line(desc, TestOutcome::failed(), std::nullopt,
+                                                    "out", false) +
+                      report::json_run_end_line(state));
+}
+
+TEST(JsonWriterTest, ListsEachTestAsItsLine) {
+  const TestDescription desc = named("tests::a");
+  StdoutCapture capture;
+  {
+    report::JsonWriter writer(report::ConsoleOutput::for_listing());
+    EXPECT_FALSE(writer.listing_start());
+    EXPECT_FALSE(writer.listed_test(desc, "test"));
+    EXPECT_FALSE(writer.listing_end({1, 0, 0}));
+  }
+  EXPECT_EQ(capture.text(), report::json_listing_start_line() +
+                                report::json_listed_test_line(desc, "test") +
+                                report::json_listing_end_line({1, 0, 0}));
+}
+
+TEST(JsonWriterTest, RunWithoutFailuresSucceeds) {
+  runner::RunState state;
+  state.passed = 2;
+  state.exec_time = Duration{};
+  StdoutCapture capture;
+  report::JsonWriter writer(report::ConsoleOutput::for_run());
+  const auto succeeded = writer.run_end(state);
+  capture.text();
+  ASSERT_TRUE(succeeded.ok());
+  EXPECT_TRUE(succeeded.value());
+}
+
+}  // namespace
