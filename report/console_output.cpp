@@ -15,13 +15,14 @@ runner::IoError last_stdout_error() {
 
 }  // namespace
 
-ConsoleOutput::ConsoleOutput(bool hold_lock) : holds_lock_(hold_lock) {
+ConsoleOutput::ConsoleOutput(bool hold_lock, std::optional<ColorTerminal> terminal)
+    : holds_lock_(hold_lock), terminal_(std::move(terminal)) {
   if (holds_lock_)
     flockfile(stdout);
 }
 
 ConsoleOutput::ConsoleOutput(ConsoleOutput&& other) noexcept
-    : holds_lock_(std::exchange(other.holds_lock_, false)) {}
+    : holds_lock_(std::exchange(other.holds_lock_, false)), terminal_(std::move(other.terminal_)) {}
 
 ConsoleOutput::~ConsoleOutput() {
   if (holds_lock_)
@@ -43,12 +44,26 @@ runner::IoStatus ConsoleOutput::flush() {
   return std::nullopt;
 }
 
-runner::IoResult<bool> ConsoleOutput::set_foreground(Color) {
-  return false;
+runner::IoResult<bool> ConsoleOutput::send(runner::IoResult<std::optional<std::string>> sequence) {
+  if (!sequence.ok())
+    return sequence.error();
+  if (!sequence.value())
+    return false;
+  if (auto error = write(*sequence.value()))
+    return *error;
+  return true;
+}
+
+runner::IoResult<bool> ConsoleOutput::set_foreground(Color color) {
+  if (!terminal_)
+    return false;
+  return send(terminal_->foreground_sequence(static_cast<std::uint32_t>(color)));
 }
 
 runner::IoResult<bool> ConsoleOutput::reset() {
-  return false;
+  if (!terminal_)
+    return false;
+  return send(terminal_->reset_sequence());
 }
 
 }  // namespace report

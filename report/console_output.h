@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "report/color_terminal.h"
 #include "runner/io_error.h"
 
 namespace report {
@@ -13,11 +15,14 @@ enum class Color : std::uint32_t { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };
 
 // Standard output through C stdio, whose stream lock orders the writers' output with the
 // output of tests that run uncaptured. A listing holds the lock from creation to destruction;
-// a run takes it per write.
+// a run takes it per write. The terminal form adds the colour sequences of the terminal that
+// TERM names; the plain form never sends any.
 class ConsoleOutput {
  public:
-  static ConsoleOutput for_listing() { return ConsoleOutput(true); }
-  static ConsoleOutput for_run() { return ConsoleOutput(false); }
+  static ConsoleOutput for_listing() { return ConsoleOutput(true, ColorTerminal::open()); }
+  static ConsoleOutput for_run() { return ConsoleOutput(false, ColorTerminal::open()); }
+  // Plain standard output, whatever TERM says.
+  static ConsoleOutput plain() { return ConsoleOutput(false, std::nullopt); }
 
   ConsoleOutput(ConsoleOutput&& other) noexcept;
   ConsoleOutput& operator=(ConsoleOutput&&) = delete;
@@ -28,13 +33,17 @@ class ConsoleOutput {
   runner::IoStatus flush();
 
   // Whether colour sequences can be sent at all.
-  bool is_terminal() const { return false; }
+  bool is_terminal() const { return terminal_.has_value(); }
+  // False when nothing was sent.
   runner::IoResult<bool> set_foreground(Color color);
   runner::IoResult<bool> reset();
 
  private:
-  explicit ConsoleOutput(bool hold_lock);
+  ConsoleOutput(bool hold_lock, std::optional<ColorTerminal> terminal);
+  runner::IoResult<bool> send(runner::IoResult<std::optional<std::string>> sequence);
+
   bool holds_lock_ = false;
+  std::optional<ColorTerminal> terminal_;
 };
 
 }  // namespace report

@@ -1,0 +1,177 @@
+// The run loop, with a short warning time in place of the minute that users get.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/run_test.h"
+#include "runner/schedule.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using runner::RunEvent;
+
+runner::TestRecord sleeping_test(std::string name, std::chrono::milliseconds sleep) {
+  runner::TestRecord record;
+  record.desc.name = std::move(name);
+  record.function = runner::TestFunction::owned([sleep] {
+    std::this_thread::sleep_for(sleep);
+    return runner::TestResult::success();
+  });
+  return record;
+}
+
+runner::Selection selection_of(std::vector<runner::TestRecord> records) {
+  runner::Selection selection;
+  for (auto& record : records) {
+    auto& list = record.function.is_benchmark_kind() ? selection.benchmarks : selection.tests;
+    list.emplace_back(selection.next_number++, std::move(record));
+  }
+  return selection;
+}
+
+struct Recorder {
+  std::vector<std::string> events;
+  runner::EventHandler handler() {
+    return [this](const RunEvent& event) -> runner::IoStatus {
+      if (auto* s = std::get_if<runner::TestStarted>(&event))
+        events.push_back("start " + s->test.name);
+      if (auto* t = std::get_if<runner::TestTimedOut>(&event)) {
+        events.push_back("timeout " + t->test.name);
+      }
+      if (auto* f = std::get_if<runner::TestFinished>(&event)) {
+        events.push_back("result " + f->finished.desc.name);
+      }
+      return std::nullopt;
+    };
+  }
+};
+
+std::vector<std::string> run(std::vector<runner::TestRecord> records, std::uint64_t threads,
+                             std::chrono::milliseconds warning,
+                             const runner::RunOptions& options = {}) {
+  Recorder recorder;
+  auto selection = selection_of(std::move(records));
+  EXPECT_EQ(runner::run_selection(options, selection, recorder.handler(),
+                                  runner::LoopSettings{threads, warning}),
+            std::nullopt);
+  return recorder.events;
+}
+
+TEST(Schedule, SerialLoopRunsInOrderAndNeverWarns) {
+  auto events = run({sleeping_test("a", 150ms), sleeping_test("b", 0ms)}, 1, 20ms);
+  EXPECT_EQ(events, (std::vector<std::string>{"start a", "result a", "start b", "result b"}));
+}
+
+TEST(Schedule, ParallelLoopWarnsOnceAboutASlowTestBeforeItsResult) {
+  auto events = run({sleeping_test("fast", 0ms), sleeping_test("slow", 400ms)}, 2, 100ms);
+  EXPECT_EQ(events, (std::vector<std::string>{"start fast", "start slow", "result fast",
+                                              "timeout slow", "result slow"}));
+}
+
+TEST(Schedule, SlowTestsStartedTogetherAreWarnedInStartOrder) {
+  auto events = run({sleeping_test("a", 400ms), sleeping_test("b", 300ms)}, 2, 100ms);
+  ASSERT_EQ(events.size(), 6u);
+  EXPECT_EQ(events[2], "timeout a");
+  EXPECT_EQ(events[3], "timeout b");
+}
+
+TEST(Schedule, AtMostNTestsAreInFlight) {
+  std::vector<runner::TestRecord> tests;
+  for (char c : std::string("abcdef"))
+    tests.push_back(sleeping_test(std::string(1, c), 50ms));
+  auto events = run(std::move(tests), 4, 10s);
+  ASSERT_EQ(events.size(), 12u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(events[i].starts_with("start ")) << events[i];
+  EXPECT_TRUE(events[4].starts_with("result ")) << events[4];
+  EXPECT_EQ(events[5], "start e");
+}
+
+TEST(Schedule, BenchmarksComeAfterEveryTestOneAtATime) {
+  runner::TestRecord bench;
+  bench.desc.name = "bench";
+  bench.function = runner::TestFunction::owned_benchmark(
+      [](bench::BenchTimer&) { return runner::TestResult::success(); });
+  std::vector<runner::TestRecord> records;
+  records.push_back(std::move(bench));
+  records.push_back(sleeping_test("test", 50ms));
+  auto events = run(std::move(records), 4, 10s);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"start test", "result test", "start bench", "result bench"}));
+}
+
+TEST(Schedule, TestsAreIgnoredInBenchmarkModeWithoutTests) {
+  runner::RunOptions options;
+  options.run_tests = false;
+  Recorder recorder;
+  std::vector<runner::TestRecord> records;
+  records.push_back(sleeping_test("a", 0ms));
+  auto selection = selection_of(std::move(records));
+  std::vector<runner::TestOutcome::Kind> outcomes;
+  auto handler = [&](const RunEvent& event) -> runner::IoStatus {
+    if (auto* f = std::get_if<runner::TestFinished>(&event)) {
+      outcomes.push_back(f->finished.outcome.kind);
+    }
+    return std::nullopt;
+  };
+  EXPECT_EQ(runner::run_selection(options, selection, handler, {2, 10s}), std::nullopt);
+  EXPECT_EQ(outcomes, std::vector{runner::TestOutcome::Kind::Ignored});
+}
+
+TEST(Schedule, EmptySelectionGivesNoEvents) {
+  EXPECT_TRUE(run({}, 1, 10s).empty());
+  EXPECT_TRUE(run({}, 3, 10s).empty());
+}
+
+TEST(Schedule, FirstHandlerErrorEndsTheRun) {
+  for (std::uint64_t threads : {1u, 3u}) {
+    std::vector<runner::TestRecord> records;
+    for (char c : std::string("abc"))
+      records.push_back(sleeping_test(std::string(1, c), 20ms));
+    auto selection = selection_of(std::move(records));
+    int results = 0;
+    auto handler = [&](const RunEvent& event) -> runner::IoStatus {
+      if (std::holds_alternative<runner::TestFinished>(event) && ++results == 1) {
+        return runner::IoError::os(EPIPE);
+      }
+      return std::nullopt;
+    };
+    auto status = runner::run_selection({}, selection, handler, {threads, 10s});
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, EPIPE);
+    EXPECT_EQ(results, 1);
+  }
+}
+
+TEST(JoinTest, LateFailureTurnsOnlyAPassIntoAFailure) {
+  using Kind = runner::TestOutcome::Kind;
+  struct Case {
+    bool thread_failed;
+    runner::TestOutcome before;
+    Kind after;
+  };
+  const Case cases[] = {
+      {true, runner::TestOutcome::ok(), Kind::FailedWithMessage},
+      {true, runner::TestOutcome::failed(), Kind::Failed},
+      {true, runner::TestOutcome::ignored(), Kind::Ignored},
+      {false, runner::TestOutcome::ok(), Kind::Ok},
+  };
+  for (const auto& c : cases) {
+    runner::FinishedTest finished;
+    finished.outcome = c.before;
+    runner::ThreadEnd end;
+    end.failed = c.thread_failed;
+    runner::apply_thread_end(end, finished);
+    EXPECT_EQ(finished.outcome.kind, c.after);
+    if (c.after == Kind::FailedWithMessage) {
+      EXPECT_EQ(finished.outcome.message, "panicked after reporting success");
+    }
+  }
+}
+
+}  // namespace
