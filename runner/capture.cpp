@@ -5,6 +5,8 @@
 #include <iostream>
 #include <streambuf>
 
+#include "report/failure.h"
+
 namespace runner {
 
 namespace {
@@ -77,6 +79,16 @@ CaptureRef install_capture(CaptureRef buffer) {
 
 CaptureRef current_capture() {
   return capture_slot;
+}
+
+void run_with_capture(CaptureRef capture, const std::function<void()>& body) {
+  install_capture(std::move(capture));
+  try {
+    body();
+  } catch (report::Failure&) {
+    // Reported into the capture when it was raised; it ends this thread only.
+  }
+  install_capture(nullptr);
 }
 
 bool write_through_capture(StdStream stream, std::string_view bytes) {

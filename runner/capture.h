@@ -2,6 +2,7 @@
 // and its failure report, goes into the test's buffer instead of the real streams.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,14 +43,17 @@ bool write_through_capture(StdStream stream, std::string_view bytes);
 // the first capture is installed; install_capture does it too when nobody did.
 void route_standard_streams();
 
+// Runs a helper thread's body with the given capture. A failure raised in it has been reported
+// into that capture already and ends the thread; any other exception escapes as from any
+// thread function.
+void run_with_capture(CaptureRef capture, const std::function<void()>& body);
+
 // Starts a std::thread that writes into the capture of the thread that starts it, so what a
-// test's helper threads print lands in the test's output.
+// test's helper threads print, and their failure reports, land in the test's output.
 template <class F>
 std::thread spawn_with_capture(F&& body) {
   return std::thread([capture = current_capture(), body = std::forward<F>(body)]() mutable {
-    install_capture(std::move(capture));
-    body();
-    install_capture(nullptr);
+    run_with_capture(std::move(capture), body);
   });
 }
 

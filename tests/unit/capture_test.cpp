@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "report/failure.h"
 #include "runner/capture.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -44,6 +45,22 @@ TEST(Capture, ConcurrentWritersKeepEveryByte) {
     t.join();
   runner::install_capture(nullptr);
   EXPECT_EQ(buffer->copy(), std::string(4000, 'x'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Capture, AFailureInAHelperThreadIsReportedIntoTheTestsOutput) {
+  auto buffer = std::make_shared<runner::CaptureBuffer>();
+  runner::install_capture(buffer);
+  runner::spawn_with_capture([] {
+    report::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
+  }).join();
+  runner::install_capture(nullptr);
+  EXPECT_NE(buffer->copy().find("thread '<unnamed>' panicked at helper.cpp:3:4:\nhelper failed\n"),
+            std::string::npos)
+      << buffer->copy();
 }
 
 }  // namespace
