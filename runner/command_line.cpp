@@ -18,10 +18,28 @@ namespace {
 
 constexpr std::size_t option_count = option_table.size();
 
+bool is_utf8_continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
+}
+
+// The byte length of the character that starts `text`; arguments are UTF-8, so a letter of a
+// group or a one-letter name may take several bytes.
+std::size_t first_character_size(std::string_view text) {
+  std::size_t size = 1;
+  while (size < text.size() && is_utf8_continuation(text[size]))
+    ++size;
+  return size;
+}
+
+// A name of one character is a short name, even when written after "--"; an empty name names
+// nothing, although the option that has only a short name has an empty long one.
 std::optional<std::size_t> find_option(std::string_view name) {
+  if (name.empty())
+    return std::nullopt;
+  const bool short_name = first_character_size(name) == name.size();
   for (std::size_t i = 0; i < option_count; ++i) {
     const auto& spec = option_table[i];
-    if (name.size() == 1 ? spec.short_name == name : spec.long_name == name)
+    if (short_name ? spec.short_name == name : spec.long_name == name)
       return i;
   }
   return std::nullopt;
@@ -93,15 +111,16 @@ std::optional<std::string> read_grammar(const std::vector<std::string>& argument
         return error;
     } else {
       std::string_view group = std::string_view(arg).substr(1);
-      for (std::size_t i = 0; i < group.size(); ++i) {
-        std::string_view letter = group.substr(i, 1);
+      while (!group.empty()) {
+        std::string_view letter = group.substr(0, first_character_size(group));
+        group.remove_prefix(letter.size());
         auto index = find_option(letter);
         if (!index)
           return "Unrecognized option: '" + std::string(letter) + "'";
         std::optional<std::string> attached;
         bool takes_value = option_table[*index].kind != OptionKind::Flag;
-        if (takes_value && i + 1 < group.size())
-          attached = std::string(group.substr(i + 1));
+        if (takes_value && !group.empty())
+          attached = std::string(group);
         if (auto error = take(found, *index, letter, std::move(attached), args))
           return error;
         if (takes_value)
@@ -109,11 +128,10 @@ std::optional<std::string> read_grammar(const std::vector<std::string>& argument
       }
     }
   }
-  for (const auto& spec : option_table) {
-    if (spec.kind == OptionKind::Repeatable)
-      continue;
-    std::string_view name = spec.long_name.empty() ? spec.short_name : spec.long_name;
-    if (found.values[index_of(name)].size() > 1) {
+  for (std::size_t i = 0; i < option_count; ++i) {
+    const auto& spec = option_table[i];
+    if (spec.kind != OptionKind::Repeatable && found.values[i].size() > 1) {
+      std::string_view name = spec.long_name.empty() ? spec.short_name : spec.long_name;
       return "Option '" + std::string(name) + "' given more than once";
     }
   }

@@ -1,7 +1,8 @@
 #include "runner/selection.h"
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 
 #include "report/failure.h"
 
@@ -80,12 +81,14 @@ std::optional<std::uint64_t> shuffle_seed(const RunOptions& options) {
     return options.shuffle_seed;
   if (!options.shuffle)
     return std::nullopt;
-  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  if (since_epoch.count() < 0) {
+  // Seconds and nanoseconds of the wall clock, combined with wrapping so that every date after
+  // 1970 gives a seed.
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0) {
     report::raise_failure(std::string_view("Failed to get system time"), {__FILE__, __LINE__, 1});
   }
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
-  return static_cast<std::uint64_t>(ns);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+         static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 }  // namespace runner

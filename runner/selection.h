@@ -30,7 +30,8 @@ void select_tests(const RunOptions& options, std::vector<TestRecord>& records);
 // benchmarks into tests that run once.
 Selection build_selection(const RunOptions& options, std::vector<TestRecord> records);
 
-// The run's shuffle seed: the given one, else the wall clock when shuffling was asked for.
+// The run's shuffle seed: the given one, else the wall clock in nanoseconds when shuffling was
+// asked for. A clock before 1970 raises a failure.
 std::optional<std::uint64_t> shuffle_seed(const RunOptions& options);
 
 // Permutes the tests by the seed: the same seed gives the same order for the same selection.

@@ -1,0 +1,274 @@
+#include <time.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bench/bench_timer.h"
+#include "runner/selection.h"
+
+namespace runner {
+namespace {
+
+TestResult passes() {
+  return TestResult::success();
+}
+
+TestResult measures(bench::BenchTimer&) {
+  return TestResult::success();
+}
+
+TestRecord test(std::string name) {
+  TestRecord record;
+  record.desc.name = std::move(name);
+  record.function = TestFunction::test(&passes);
+  return record;
+}
+
+TestRecord ignored(std::string name) {
+  TestRecord record = test(std::move(name));
+  record.desc.ignore = true;
+  return record;
+}
+
+TestRecord expecting(std::string name, PanicExpectation expectation) {
+  TestRecord record = test(std::move(name));
+  record.desc.failure_expectation = std::move(expectation);
+  return record;
+}
+
+TestRecord benchmark(std::string name) {
+  TestRecord record;
+  record.desc.name = std::move(name);
+  record.function = TestFunction::bench(&measures);
+  return record;
+}
+
+// A table with every kind of record that selection tells apart, in name order.
+std::vector<TestRecord> table() {
+  return {
+      test(""),
+      test("a::alpha"),
+      ignored("a::alpha_ignored"),
+      expecting("a::beta_panics", PanicExpectation::any()),
+      expecting("a::beta_panics_with", PanicExpectation::with_substring("boom")),
+      benchmark("b::bench"),
+      test("b::gamma"),
+  };
+}
+
+// Names of kept records; an ignored one is marked with "(ignored)".
+std::vector<std::string> shown(const std::vector<TestRecord>& records) {
+  std::vector<std::string> names;
+  for (const auto& record : records)
+    names.push_back(record.desc.name + (record.desc.ignore ? " (ignored)" : ""));
+  return names;
+}
+
+TEST(SelectTests, FiltersSkipsExclusionAndIgnoredModes) {
+  struct Case {
+    const char* what;
+    RunOptions options;
+    std::vector<std::string> kept;
+  };
+  auto with = [](auto change) {
+    RunOptions options;
+    change(options);
+    return options;
+  };
+  const std::vector<std::string> all = {
+      "",         "a::alpha", "a::alpha_ignored (ignored)", "a::beta_panics", "a::beta_panics_with",
+      "b::bench", "b::gamma"};
+  const std::vector<Case> cases = {
+      {"no options", {}, all},
+      {"substring filter",
+       with([](RunOptions& o) { o.filters = {"alpha"}; }),
+       {"a::alpha", "a::alpha_ignored (ignored)"}},
+      {"any filter, table order",
+       with([](RunOptions& o) {
+         o.filters = {"gamma", "a::alpha_"};
+       }),
+       {"a::alpha_ignored (ignored)", "b::gamma"}},
+      {"case-sensitive", with([](RunOptions& o) { o.filters = {"ALPHA"}; }), {}},
+      {"empty filter matches every name", with([](RunOptions& o) { o.filters = {""}; }), all},
+      {"empty exact filter matches the empty name",
+       with([](RunOptions& o) {
+         o.filters = {""};
+         o.exact = true;
+       }),
+       {""}},
+      {"exact filter",
+       with([](RunOptions& o) {
+         o.filters = {"a::alpha", "b::gamma"};
+         o.exact = true;
+       }),
+       {"a::alpha", "b::gamma"}},
+      {"exact filter that is a prefix",
+       with([](RunOptions& o) {
+         o.filters = {"a::alph"};
+         o.exact = true;
+       }),
+       {}},
+      {"skip",
+       with([](RunOptions& o) {
+         o.skip = {"beta", "bench"};
+       }),
+       {"", "a::alpha", "a::alpha_ignored (ignored)", "b::gamma"}},
+      {"exact skip needs the whole name",
+       with([](RunOptions& o) {
+         o.skip = {"a::beta", "a::beta_panics", ""};
+         o.exact = true;
+       }),
+       {"a::alpha", "a::alpha_ignored (ignored)", "a::beta_panics_with", "b::bench", "b::gamma"}},
+      {"filter and skip both match: dropped",
+       with([](RunOptions& o) {
+         o.filters = {"alpha"};
+         o.skip = {"ignored"};
+       }),
+       {"a::alpha"}},
+      {"exclude should panic",
+       with([](RunOptions& o) { o.exclude_should_panic = true; }),
+       {"", "a::alpha", "a::alpha_ignored (ignored)", "b::bench", "b::gamma"}},
+      {"include ignored",
+       with([](RunOptions& o) {
+         o.ignored_mode = IgnoredMode::Include;
+         o.filters = {"a::"};
+       }),
+       {"a::alpha", "a::alpha_ignored", "a::beta_panics", "a::beta_panics_with"}},
+      {"only ignored",
+       with([](RunOptions& o) { o.ignored_mode = IgnoredMode::Only; }),
+       {"a::alpha_ignored"}},
+      {"only ignored after the filter",
+       with([](RunOptions& o) {
+         o.ignored_mode = IgnoredMode::Only;
+         o.filters = {"gamma"};
+       }),
+       {}},
+  };
+  for (const auto& c : cases) {
+    auto records = table();
+    select_tests(c.options, records);
+    EXPECT_EQ(shown(records), c.kept) << c.what;
+  }
+}
+
+struct Entry {
+  TestNumber number;
+  std::string name;
+  TestFunctionKind kind;
+  bool align_name;
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* out) {
+  *out << "{" << e.number << ", " << e.name << ", kind " << static_cast<int>(e.kind) << ", align "
+       << e.align_name << "}";
+}
+
+std::vector<Entry> entries(const std::vector<NumberedTest>& list) {
+  std::vector<Entry> result;
+  for (const auto& [number, record] : list)
+    result.push_back({number, record.desc.name, record.function.kind, record.desc.align_name});
+  return result;
+}
+
+std::vector<TestRecord> mixed_kinds() {
+  TestRecord owned_test;
+  owned_test.desc.name = "c::owned";
+  owned_test.desc.align_name = true;  // not a benchmark, so build_selection clears it
+  owned_test.function = TestFunction::owned([] { return TestResult::success(); });
+  TestRecord owned_bench;
+  owned_bench.desc.name = "c::owned_bench";
+  owned_bench.function =
+      TestFunction::owned_benchmark([](bench::BenchTimer&) { return TestResult::success(); });
+  return {test("a::plain"), benchmark("b::bench"), std::move(owned_test), std::move(owned_bench)};
+}
+
+TEST(BuildSelection, BenchmarksRunOnceAsTestsOutsideBenchmarkMode) {
+  const Selection selection = build_selection(RunOptions{}, mixed_kinds());
+  EXPECT_EQ(entries(selection.tests),
+            (std::vector<Entry>{{0, "a::plain", TestFunctionKind::FixedTest, false},
+                                {1, "b::bench", TestFunctionKind::FixedBenchAsTest, true},
+                                {2, "c::owned", TestFunctionKind::OwnedTest, false},
+                                {3, "c::owned_bench", TestFunctionKind::OwnedBenchAsTest, true}}));
+  EXPECT_TRUE(selection.benchmarks.empty());
+  EXPECT_EQ(selection.next_number, 4u);
+  EXPECT_EQ(selection.total(), 4u);
+  // The converted benchmark keeps its function.
+  EXPECT_EQ(selection.tests[1].second.function.fixed_bench, &measures);
+}
+
+TEST(BuildSelection, BenchmarkModeSharesOneSequenceOfNumbers) {
+  RunOptions options;
+  options.run_benchmarks = true;
+  const Selection selection = build_selection(options, mixed_kinds());
+  EXPECT_EQ(entries(selection.tests),
+            (std::vector<Entry>{{0, "a::plain", TestFunctionKind::FixedTest, false},
+                                {2, "c::owned", TestFunctionKind::OwnedTest, false}}));
+  EXPECT_EQ(entries(selection.benchmarks),
+            (std::vector<Entry>{{1, "b::bench", TestFunctionKind::FixedBench, true},
+                                {3, "c::owned_bench", TestFunctionKind::OwnedBench, true}}));
+  EXPECT_EQ(selection.total(), 4u);
+}
+
+// What the driver hands to the run state: the table records that are in neither list.
+std::size_t filtered_out(const RunOptions& options, std::vector<TestRecord> records) {
+  const std::size_t table_size = records.size();
+  select_tests(options, records);
+  return table_size - build_selection(options, std::move(records)).total();
+}
+
+TEST(FilteredOut, CountsWhatSelectionLeftOut) {
+  const std::vector<TestRecord> maybes2 = {test("tests::layered_option"),
+                                           test("tests::simple_option")};
+  RunOptions options;
+  options.filters = {"layered", "simple"};
+  EXPECT_EQ(filtered_out(options, maybes2), 0u);
+  options.filters = {"tests::simple_option"};
+  options.exact = true;
+  EXPECT_EQ(filtered_out(options, maybes2), 1u);
+
+  RunOptions exclude;
+  exclude.exclude_should_panic = true;
+  EXPECT_EQ(filtered_out(exclude, table()), 2u);
+  // An ignored test is reported as ignored, not filtered out, unless only ignored tests run.
+  EXPECT_EQ(filtered_out(RunOptions{}, table()), 0u);
+  RunOptions only;
+  only.ignored_mode = IgnoredMode::Only;
+  EXPECT_EQ(filtered_out(only, table()), 6u);
+  RunOptions benchmarks;
+  benchmarks.run_benchmarks = true;
+  EXPECT_EQ(filtered_out(benchmarks, table()), 0u);
+}
+
+std::uint64_t wall_clock_nanos() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+TEST(ShuffleSeed, GivenSeedElseWallClockWhenShuffling) {
+  RunOptions options;
+  EXPECT_EQ(shuffle_seed(options), std::nullopt);
+
+  options.shuffle_seed = 0;
+  EXPECT_EQ(shuffle_seed(options), 0u);
+  options.shuffle = true;
+  options.shuffle_seed = 42;
+  EXPECT_EQ(shuffle_seed(options), 42u);
+
+  options.shuffle_seed.reset();
+  const std::uint64_t before = wall_clock_nanos();
+  const auto seed = shuffle_seed(options);
+  const std::uint64_t after = wall_clock_nanos();
+  ASSERT_TRUE(seed.has_value());
+  EXPECT_GE(*seed, before);
+  EXPECT_LE(*seed, after);
+}
+
+}  // namespace
+}  // namespace runner
