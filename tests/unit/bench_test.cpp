@@ -77,6 +77,9 @@ TEST(FormatBenchResult, RightAlignsTruncatedMedianAndAppendsThroughputOnlyWhenNo
       {summary_of(0.4, 0.1, 0.9), 0, "          0 ns/iter (+/- 0)"},
       {summary_of(1e12, 1e12, 1e12), 0, "1000,000,000,000 ns/iter (+/- 0)"},
       {summary_of(nan, nan, nan), 0, "          0 ns/iter (+/- 0)"},
+      {summary_of(-3.5, -1, 2), 0, "          0 ns/iter (+/- 3)"},
+      {summary_of(1e30, 0, 1e30), 0,
+       "18446744073,709,551,615 ns/iter (+/- 18446744073,709,551,615)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_bench_result({c.summary, c.throughput}), c.text);
