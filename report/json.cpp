@@ -18,10 +18,12 @@ class EventLine {
     text_ += '"';
     return *this;
   }
+  // Every text is decoded first: a name, message or path with invalid UTF-8 bytes would
+  // otherwise make the line unreadable as JSON.
   EventLine& text(std::string_view key, std::string_view value) {
     start_field(key);
     text_ += '"';
-    append_json_escaped(text_, value);
+    append_json_escaped(text_, utf8_lossy(value));
     text_ += '"';
     return *this;
   }
@@ -138,9 +140,8 @@ std::string json_test_result_line(const runner::TestDescription& test,
   line.word("type", "test").text("name", test.name).word("event", result_event(outcome.kind));
   if (exec_time)
     line.seconds("exec_time", *exec_time);
-  if (!output.empty() && (outcome.kind != Kind::Ok || show_output)) {
-    line.text("stdout", utf8_lossy(output));
-  }
+  if (!output.empty() && (outcome.kind != Kind::Ok || show_output))
+    line.text("stdout", output);
   if (outcome.kind == Kind::FailedWithMessage) {
     line.text("message", outcome.message);
   } else if (outcome.kind == Kind::TimeFailed) {

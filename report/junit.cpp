@@ -7,12 +7,31 @@ namespace report {
 
 namespace {
 
+// The characters of Unicode's White_Space property, in UTF-8: names are UTF-8 text, so a doc
+// test's parts are trimmed of every kind of blank, not only the ASCII ones.
+constexpr std::string_view white_space[] = {
+    "\t",           "\n",           "\v",           "\f",           "\r",           " ",
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\xE3\x80\x80",
+};
+
 std::string_view trim(std::string_view text) {
-  constexpr std::string_view white_space = " \t\n\v\f\r";
-  const std::size_t first = text.find_first_not_of(white_space);
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(white_space) - first + 1);
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (std::string_view blank : white_space) {
+      if (text.starts_with(blank)) {
+        text.remove_prefix(blank.size());
+        trimmed = true;
+      }
+      if (text.ends_with(blank)) {
+        text.remove_suffix(blank.size());
+        trimmed = true;
+      }
+    }
+  }
+  return text;
 }
 
 // Splits at every "::" from the left, as a module path is read, so "a:::b" is "a" and ":b".

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "report/json.h"
 #include "report/json_escape.h"
 #include "report/number_format.h"
+#include "tests/support/stdout_redirect.h"
 
 namespace {
 
@@ -66,37 +68,51 @@ bool have_jq() {
   return std::system("command -v jq >/dev/null 2>&1") == 0;
 }
 
-// Captures what is written to descriptor 1 while it lives.
-class StdoutCapture {
+// Descriptor 1 as one end of a socket pair that keeps message boundaries, with standard output
+// unbuffered: every write call that reaches the stream arrives as a message of its own.
+class WriteCalls {
  public:
-  StdoutCapture() : file_(std::tmpfile()) {
+  WriteCalls() {
     std::fflush(stdout);
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds_) != 0)
+      return;
     saved_ = dup(1);
-    dup2(fileno(file_), 1);
+    dup2(fds_[0], 1);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
   }
-  ~StdoutCapture() { restore(); }
-
-  std::string text() {
+  WriteCalls(const WriteCalls&) = delete;
+  WriteCalls& operator=(const WriteCalls&) = delete;
+  ~WriteCalls() {
     restore();
-    std::string out;
-    std::rewind(file_);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-      out.append(buffer, n);
-    return out;
+    if (fds_[1] >= 0)
+      close(fds_[1]);
+  }
+
+  bool ready() const { return saved_ >= 0; }
+
+  // The messages written so far, one per write call; standard output is restored.
+  std::vector<std::string> messages() {
+    restore();
+    std::vector<std::string> received;
+    std::vector<char> buffer(1 << 20);
+    for (ssize_t n; (n = recv(fds_[1], buffer.data(), buffer.size(), 0)) > 0;)
+      received.emplace_back(buffer.data(), static_cast<std::size_t>(n));
+    return received;
   }
 
  private:
   void restore() {
     if (saved_ < 0)
       return;
-    std::fflush(stdout);
     dup2(saved_, 1);
     close(saved_);
+    close(fds_[0]);
     saved_ = -1;
+    // The runner's programs make standard output line-buffered; the tests here do the same.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   }
 
-  std::FILE* file_;
+  int fds_[2] = {-1, -1};
   int saved_ = -1;
 };
 
@@ -334,13 +350,37 @@ TEST(JsonLinesTest, RunEnd) {
             "\"ignored\": 1, \"measured\": 2, \"filtered_out\": 4 }\n");
 }
 
+TEST(JsonLinesTest, InvalidUtf8InAnyTextBecomesReplacementCharacters) {
+  TestDescription desc = named("t\xFF");
+  desc.ignore = true;
+  desc.ignore_message = "why\xC3(";
+  desc.source_file = "src\x80.cpp";
+  EXPECT_EQ(report::json_listed_test_line(desc, "test"),
+            "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"t\xEF\xBF\xBD\", "
+            "\"ignore\": true, \"ignore_message\": \"why\xEF\xBF\xBD(\", \"source_path\": "
+            "\"src\xEF\xBF\xBD.cpp\", \"start_line\": 0, \"start_col\": 0, \"end_line\": 0, "
+            "\"end_col\": 0 }\n");
+  EXPECT_EQ(report::json_test_start_line(desc),
+            "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"t\xEF\xBF\xBD\" }\n");
+  EXPECT_EQ(report::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
+            "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"ignored\", "
+            "\"message\": \"why\xEF\xBF\xBD(\" }\n");
+  EXPECT_EQ(report::json_test_result_line(desc, TestOutcome::failed_with_message("no\xED\xA0\x80"),
+                                          std::nullopt, "", false),
+            "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"failed\", "
+            "\"message\": \"no\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\" }\n");
+}
+
 TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
   if (!have_jq())
     GTEST_SKIP() << "jq is not installed";
-  std::string nasty;
+  std::string ascii;
   for (int c = 0; c < 0x80; ++c)
-    nasty += static_cast<char>(c);
-  nasty += "caf\xC3\xA9 \xF0\x9F\x98\x80 \\u0041 \\";
+    ascii += static_cast<char>(c);
+  ascii += "caf\xC3\xA9 \xF0\x9F\x98\x80 \\u0041 \\";
+  // Every text carries a stray byte and a cut-off sequence; a reader gets U+FFFD for each.
+  const std::string nasty = ascii + "\xFF\xE6\x97";
+  const std::string decoded = ascii + "\xEF\xBF\xBD\xEF\xBF\xBD";
 
   TestDescription desc = named(nasty);
   desc.ignore_message = nasty;
@@ -365,12 +405,18 @@ TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
   for (const std::string& line : lines) {
     ASSERT_EQ(line.find('\n'), line.size() - 1);
     EXPECT_TRUE(run_tool("jq -e . >/dev/null", line)) << line;
+    // jq itself reads invalid UTF-8 leniently, so iconv checks the encoding.
+    EXPECT_TRUE(run_tool("iconv -f UTF-8 -t UTF-8 >/dev/null", line)) << line;
   }
-  EXPECT_EQ(run_tool("jq -j .name", lines[1]), nasty);
-  EXPECT_EQ(run_tool("jq -j .ignore_message", lines[1]), nasty);
-  EXPECT_EQ(run_tool("jq -j .source_path", lines[1]), nasty);
-  EXPECT_EQ(run_tool("jq -j .message", lines[6]), nasty);
-  EXPECT_EQ(run_tool("jq -j .stdout", lines[6]), nasty + "\xEF\xBF\xBD");
+  EXPECT_EQ(run_tool("jq -j .name", lines[1]), decoded);
+  EXPECT_EQ(run_tool("jq -j .ignore_message", lines[1]), decoded);
+  EXPECT_EQ(run_tool("jq -j .source_path", lines[1]), decoded);
+  EXPECT_EQ(run_tool("jq -j .name", lines[4]), decoded);
+  EXPECT_EQ(run_tool("jq -j .name", lines[5]), decoded);
+  EXPECT_EQ(run_tool("jq -j .message", lines[6]), decoded);
+  EXPECT_EQ(run_tool("jq -j .stdout", lines[6]), decoded + "\xEF\xBF\xBD");
+  EXPECT_EQ(run_tool("jq -j .message", lines[8]), decoded);
+  EXPECT_EQ(run_tool("jq -j .name", lines[9]), decoded);
   EXPECT_TRUE(run_tool("jq -e '.exec_time == 5e-9'", lines[6]));
   EXPECT_TRUE(run_tool("jq -e '.exec_time == 12.345678901'", lines[10]));
 }
@@ -380,14 +426,14 @@ TEST(JsonWriterTest, WritesEachEventAsItsLine) {
   runner::RunState state;
   state.failed = 1;
   state.exec_time = Duration{};
-  StdoutCapture capture;
+  testsupport::StdoutRedirect capture;
   report::JsonWriter writer(report::ConsoleOutput::for_run());
   EXPECT_FALSE(writer.run_start(1, std::nullopt));
   EXPECT_FALSE(writer.test_start(desc));
   EXPECT_FALSE(writer.test_timeout(desc));
   EXPECT_FALSE(writer.test_result(desc, TestOutcome::failed(), std::nullopt, "out", state));
   const auto succeeded = writer.run_end(state);
-  const std::string text = capture.text();
+  const std::string text = capture.contents();
   ASSERT_TRUE(succeeded.ok());
   EXPECT_FALSE(succeeded.value());
   EXPECT_EQ(text, report::json_run_start_line(1, std::nullopt) +
@@ -397,28 +443,67 @@ TEST(JsonWriterTest, WritesEachEventAsItsLine) {
                       report::json_run_end_line(state));
 }
 
-TEST(JsonWriterTest, ListsEachTestAsItsLine) {
-  const TestDescription desc = named("tests::a");
-  StdoutCapture capture;
+TEST(JsonWriterTest, EachLineIsOneWriteCall) {
+  TestDescription desc = named("tests::a");
+  desc.ignore_message = "m";
+  runner::RunState state;
+  state.exec_time = Duration{1, 0};
+  const std::string long_output(50'000, 'x');
+  WriteCalls calls;
+  ASSERT_TRUE(calls.ready());
+  {
+    report::JsonWriter writer(report::ConsoleOutput::for_run());
+    EXPECT_FALSE(writer.run_start(2, 7));
+    EXPECT_FALSE(writer.test_start(desc));
+    EXPECT_FALSE(writer.test_timeout(desc));
+    EXPECT_FALSE(writer.test_result(desc, TestOutcome::failed_with_message("why"), Duration{0, 5},
+                                    long_output, state));
+    EXPECT_FALSE(writer.test_result(desc, TestOutcome::ignored(), std::nullopt, "", state));
+    EXPECT_TRUE(writer.run_end(state).ok());
+  }
   {
     report::JsonWriter writer(report::ConsoleOutput::for_listing());
     EXPECT_FALSE(writer.listing_start());
     EXPECT_FALSE(writer.listed_test(desc, "test"));
     EXPECT_FALSE(writer.listing_end({1, 0, 0}));
   }
-  EXPECT_EQ(capture.text(), report::json_listing_start_line() +
-                                report::json_listed_test_line(desc, "test") +
-                                report::json_listing_end_line({1, 0, 0}));
+  const std::vector<std::string> expected = {
+      report::json_run_start_line(2, 7),
+      report::json_test_start_line(desc),
+      report::json_test_timeout_line(desc),
+      report::json_test_result_line(desc, TestOutcome::failed_with_message("why"), Duration{0, 5},
+                                    long_output, false),
+      report::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
+      report::json_run_end_line(state),
+      report::json_listing_start_line(),
+      report::json_listed_test_line(desc, "test"),
+      report::json_listing_end_line({1, 0, 0}),
+  };
+  EXPECT_EQ(calls.messages(), expected);
+}
+
+TEST(JsonWriterTest, ListsEachTestAsItsLine) {
+  const TestDescription desc = named("tests::a");
+  testsupport::StdoutRedirect capture;
+  {
+    report::JsonWriter writer(report::ConsoleOutput::for_listing());
+    EXPECT_FALSE(writer.listing_start());
+    EXPECT_FALSE(writer.listed_test(desc, "test"));
+    EXPECT_FALSE(writer.listing_end({1, 0, 0}));
+  }
+  EXPECT_EQ(capture.contents(), report::json_listing_start_line() +
+                                    report::json_listed_test_line(desc, "test") +
+                                    report::json_listing_end_line({1, 0, 0}));
 }
 
 TEST(JsonWriterTest, RunWithoutFailuresSucceeds) {
   runner::RunState state;
   state.passed = 2;
   state.exec_time = Duration{};
-  StdoutCapture capture;
+  testsupport::StdoutRedirect capture;
   report::JsonWriter writer(report::ConsoleOutput::for_run());
   const auto succeeded = writer.run_end(state);
-  capture.text();
+  capture.contents();
   ASSERT_TRUE(succeeded.ok());
   EXPECT_TRUE(succeeded.value());
 }

@@ -9,6 +9,7 @@
 
 #include "report/junit.h"
 #include "report/xml_escape.h"
+#include "tests/support/stdout_redirect.h"
 
 namespace {
 
@@ -63,40 +64,6 @@ std::optional<std::string> xpath_string(const std::string& document, const std::
   return out;
 }
 
-// Captures what is written to descriptor 1 while it lives.
-class StdoutCapture {
- public:
-  StdoutCapture() : file_(std::tmpfile()) {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    dup2(fileno(file_), 1);
-  }
-  ~StdoutCapture() { restore(); }
-
-  std::string text() {
-    restore();
-    std::string out;
-    std::rewind(file_);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-      out.append(buffer, n);
-    return out;
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0)
-      return;
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-    saved_ = -1;
-  }
-
-  std::FILE* file_;
-  int saved_ = -1;
-};
-
 // Drives a writer through a run the way the run driver does and returns what it wrote.
 struct RunDocument {
   std::string text;
@@ -107,7 +74,7 @@ RunDocument write_run(const std::vector<report::JunitResult>& results, bool show
   runner::RunState state;
   state.total = results.size();
   state.show_output = show_output;
-  StdoutCapture capture;
+  testsupport::StdoutRedirect capture;
   report::JunitWriter writer(report::ConsoleOutput::for_run());
   EXPECT_FALSE(writer.run_start(state.total, std::nullopt));
   for (const report::JunitResult& r : results) {
@@ -133,7 +100,7 @@ RunDocument write_run(const std::vector<report::JunitResult>& results, bool show
   }
   state.exec_time = Duration{};
   const auto succeeded = writer.run_end(state);
-  RunDocument document{capture.text()};
+  RunDocument document{capture.contents()};
   EXPECT_TRUE(succeeded.ok());
   if (succeeded.ok())
     document.succeeded = succeeded.value();
@@ -158,6 +125,8 @@ TEST(JunitNamesTest, ClassNameAndNameByKind) {
       {"a::", TestKind::Unit, "a", ""},
       {"src/lib.rs - item (line 3)", TestKind::Doc, "src/lib.rs", "item (line 3)"},
       {"  src/lib.rs\t -  item  ", TestKind::Doc, "src/lib.rs", "item"},
+      {"\xC2\xA0src/lib.rs\xE3\x80\x80 - \xE2\x80\x83item\xE2\x80\xA8", TestKind::Doc, "src/lib.rs",
+       "item"},
       {"my - dir/lib.rs - item", TestKind::Doc, "my - dir/lib.rs", "item"},
       {"no separator", TestKind::Doc, "doc", "no separator"},
       {"tests::it", TestKind::Integration, "integration", "tests::it"},

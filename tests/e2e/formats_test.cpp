@@ -1,0 +1,644 @@
+// The terse, JSON and JUnit formats as a user gets them, from the formats fixture (whose names,
+// messages and output hold everything these formats must escape), a generated table of 89
+// tests and the two programs. JSON lines are read back with jq, documents with xmllint.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/formats_fixture.h"
+#include "tests/support/spawn.h"
+
+namespace {
+
+namespace fx = formats_fixture;
+using testsupport::SpawnResult;
+using Env = std::map<std::string, std::string>;
+
+// Unlocks -Zunstable-options, which the json and junit formats and --ensure-time need.
+const Env unstable = {{"UNSTABLE_BOOTSTRAP", "1"}};
+// For --ensure-time as well: unit tests fail from 5 ms on, so the fixture's slow test does, and
+// the other kinds get limits that no test of the fixture comes near.
+const Env timed = {{"UNSTABLE_BOOTSTRAP", "1"},
+                   {"TEST_TIME_UNIT", "1,5"},
+                   {"TEST_TIME_INTEGRATION", "60000,120000"},
+                   {"TEST_TIME_DOCTEST", "60000,120000"}};
+
+SpawnResult run(const char* program, std::vector<std::string> args, const Env& extra = {}) {
+  testsupport::SpawnOptions options;
+  options.args = std::move(args);
+  options.env = testsupport::clean_env();
+  for (const auto& [name, value] : extra)
+    options.env[name] = value;
+  return testsupport::spawn(program, options);
+}
+
+SpawnResult fixture(std::vector<std::string> args, const Env& extra = {}) {
+  return run(FORMATS_FIXTURE_PATH, std::move(args), extra);
+}
+
+// Run times replaced, and the source position of the raised failure, which moves with every edit
+// of the fixture.
+std::string normalize(std::string text) {
+  static const std::regex position("formats_fixture\\.cpp:[0-9]+:[0-9]+:");
+  return std::regex_replace(testsupport::normalize_times(std::move(text)), position,
+                            "formats_fixture.cpp:L:C:");
+}
+
+// The measured benchmark's figures, which differ from run to run.
+std::string normalize_bench(const std::string& text) {
+  static const std::regex figures("bench: +[0-9,]+ ns/iter \\(\\+/- [0-9,]+\\) = [0-9]+ MB/s");
+  return std::regex_replace(text, figures, "bench: N ns/iter (+/- N) = N MB/s");
+}
+
+// Every "exec_time" must be the plain shortest form: no exponent, no trailing zero.
+std::string normalize_json_times(const std::string& text) {
+  static const std::regex time("\"exec_time\": ([^ ,}]*)");
+  static const std::regex plain("(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?");
+  for (std::sregex_iterator it(text.begin(), text.end(), time), end; it != end; ++it)
+    EXPECT_TRUE(std::regex_match((*it)[1].str(), plain)) << (*it)[0];
+  return std::regex_replace(normalize(text), time, "\"exec_time\": T");
+}
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + "\n";
+  return text;
+}
+
+// Runs a shell command with the input on its standard input: its standard output, or nothing
+// when the command fails.
+std::optional<std::string> pipe_through(const std::string& command, const std::string& input) {
+  std::string path = testing::TempDir() + "formats_test_XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0)
+    return std::nullopt;
+  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(fd);
+  std::optional<std::string> result;
+  if (FILE* pipe = written ? popen((command + " < '" + path + "'").c_str(), "r") : nullptr) {
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    if (pclose(pipe) == 0)
+      result = std::move(out);
+  }
+  std::remove(path.c_str());
+  return result;
+}
+
+testing::AssertionResult tools_installed() {
+  if (std::system("command -v jq xmllint iconv >/dev/null 2>&1") == 0)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "jq, xmllint and iconv are needed (tools/install-deps installs them)";
+}
+
+// Each line of the stream on its own is one JSON object, and the stream is valid UTF-8 (jq
+// reads invalid bytes leniently, so iconv checks them).
+void expect_json_lines(const std::string& stream) {
+  ASSERT_FALSE(stream.empty());
+  ASSERT_EQ(stream.back(), '\n');
+  EXPECT_TRUE(pipe_through("iconv -f UTF-8 -t UTF-8 >/dev/null", stream)) << stream;
+  const auto objects = pipe_through("jq -R -r 'fromjson | type'", stream);
+  ASSERT_TRUE(objects) << stream;
+  std::string expected;
+  for (char c : stream) {
+    if (c == '\n')
+      expected += "object\n";
+  }
+  EXPECT_EQ(*objects, expected);
+}
+
+// The values of a jq filter over every line of the stream, as jq reads them back.
+std::vector<std::string> json_values(const std::string& stream, const std::string& filter) {
+  const auto out = pipe_through("jq -R -j 'fromjson | " + filter + " | ., \"\\u0000\"'", stream);
+  EXPECT_TRUE(out) << filter;
+  std::vector<std::string> values;
+  std::size_t start = 0;
+  for (std::size_t nul; out && (nul = out->find('\0', start)) != std::string::npos;
+       start = nul + 1) {
+    values.push_back(out->substr(start, nul - start));
+  }
+  return values;
+}
+
+// A one-line document that xmllint accepts, and the results of XPath expressions over it.
+class Document {
+ public:
+  explicit Document(std::string text) : text_(std::move(text)) {}
+
+  void expect_well_formed_line() const {
+    ASSERT_FALSE(text_.empty());
+    EXPECT_EQ(text_.find('\n'), text_.size() - 1) << text_;
+    EXPECT_TRUE(text_.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites>"));
+    EXPECT_TRUE(pipe_through("xmllint --noout -", text_)) << text_;
+  }
+
+  // The expression's value as XPath's string() gives it.
+  std::string string(const std::string& expression) const {
+    auto out = pipe_through("xmllint --xpath 'string(" + expression + ")' -", text_);
+    EXPECT_TRUE(out) << expression;
+    if (out && !out->empty() && out->back() == '\n')
+      out->pop_back();
+    return out.value_or("");
+  }
+
+ private:
+  std::string text_;
+};
+
+// The fixture's nasty text, as each format carries it. Its invalid sequences are U+FFFD in every
+// one of them; the escape character is U+FFFD too in XML, which does not allow it.
+const std::string fffd = "\xEF\xBF\xBD";
+const std::string tail = " caf\xC3\xA9 \xE6\x97\xA5 ";
+const std::string decoded = R"("q" \b\)"
+                            "\t\x1b[1m\x7f" +
+                            fffd + fffd + "(" + tail + "]]> <? & <tag>";
+const std::string in_json =
+    R"(\"q\" \\b\\\t\u001b[1m\u007f)" + fffd + fffd + "(" + tail + "]]> <? & <tag>";
+const std::string xml_read = R"("q" \b\)"
+                             "\t" +
+                             fffd + "[1m\x7f" + fffd + fffd + "(" + tail + "]]> <? & <tag>";
+const std::string in_attribute = R"(&quot;q&quot; \b\&#x9;)" + fffd + "[1m\x7f" + fffd + fffd +
+                                 "(" + tail + "]]&gt; &lt;? &amp; &lt;tag&gt;";
+const std::string in_cdata = R"("q" \b\)"
+                             "\t" +
+                             fffd + "[1m\x7f" + fffd + fffd + "(" + tail +
+                             "]]]]><![CDATA[> <]]><![CDATA[? & <tag>";
+// The debug rendering of the text in failure messages, without its quotation marks.
+const std::string debug =
+    R"(\"q\" \\b\\\t\u{1b}[1m\u{7f})" + fffd + fffd + "(" + tail + "]]> <? & <tag>";
+const std::string debug_in_json =
+    R"(\\\"q\\\" \\\\b\\\\\\t\\u{1b}[1m\\u{7f})" + fffd + fffd + "(" + tail + "]]> <? & <tag>";
+const std::string debug_in_attribute = R"(\&quot;q\&quot; \\b\\\t\u{1b}[1m\u{7f})" + fffd + fffd +
+                                       "(" + tail + "]]&gt; &lt;? &amp; &lt;tag&gt;";
+
+// The message of the should-panic test whose failure lacks the expected text.
+const std::string message =
+    "panic did not contain expected string\n      panic message: `\"haystack " + debug +
+    "\"`,\n expected substring: `\"needle " + debug + "\"`";
+const std::string message_in_json =
+    R"(panic did not contain expected string\n      panic message: `\"haystack )" + debug_in_json +
+    R"(\"`,\n expected substring: `\"needle )" + debug_in_json + R"(\"`)";
+const std::string message_in_attribute =
+    "panic did not contain expected string&#xA;      panic message: `&quot;haystack " +
+    debug_in_attribute + "&quot;`,&#xA; expected substring: `&quot;needle " + debug_in_attribute +
+    "&quot;`";
+
+const std::string backtrace_note =
+    "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace";
+// What the failing test prints, followed by the report of its raised failure, with the nasty
+// text in the given form.
+std::string failed_output_with(const std::string& text) {
+  return "before the failure: " + text + "\nthread 'adv::failed " + text +
+         "' panicked at tests/fixtures/formats_fixture.cpp:L:C:\nfailing: " + text + "\n" +
+         backtrace_note + "\n";
+}
+const std::string failed_output = failed_output_with(decoded);
+const std::string passes_output = decoded + "\n\n<?xml version=\"1.0\"?> ]]]]>";
+
+// The failures section of a run of the whole fixture: the failed tests' output in arrival order,
+// the runner's message after the output of its test.
+const std::string terse_failures =
+    "\nfailures:\n\n---- " + fx::failed_name + " stdout ----\n" + failed_output + "\n---- " +
+    fx::message_name + " stdout ----\nsaid: " + decoded + "\nnote: " + message +
+    "\n\nfailures:\n    " + fx::failed_name + "\n    " + fx::message_name + "\n";
+
+TEST(Terse, MixedRun) {
+  const SpawnResult r = fixture({"-q", "--test-threads", "1"});
+  EXPECT_EQ(r.exit_code, 101);
+  // A benchmark run as a test still gets its label, since its name is aligned.
+  EXPECT_EQ(normalize(r.out),
+            "\nrunning 10 tests\nFFii..test bench::idle     ... .test bench::measured ... ..." +
+                terse_failures +
+                "\ntest result: FAILED. 6 passed; 2 failed; 2 ignored; 0 measured; 0 filtered out; "
+                "finished in X.XXs\n\n");
+}
+
+TEST(Terse, TimedRunWithBenchmarksAndSuccesses) {
+  const SpawnResult r = fixture({"-Zunstable-options", "--format", "terse", "--test-threads", "1",
+                                 "--ensure-time", "--bench", "--test", "--show-output"},
+                                timed);
+  EXPECT_EQ(r.exit_code, 101);
+  // The time failure is an "F" but is not listed in the failures section.
+  EXPECT_EQ(normalize_bench(normalize(r.out)),
+            "\nrunning 10 tests\nFFii.F..test bench::idle     ... bench: " + std::string(10, ' ') +
+                "0 ns/iter (+/- 0)\n"
+                "test bench::measured ... bench: N ns/iter (+/- N) = N MB/s\n"
+                "\nsuccesses:\n\n---- " +
+                fx::passes_name + " stdout ----\n" + passes_output + "\n\nsuccesses:\n    " +
+                fx::passes_name + "\n    doc/lib.rs - item (line 3)\n    integration_case\n" +
+                terse_failures +
+                "\ntest result: FAILED. 3 passed; 3 failed; 2 ignored; 2 measured; 0 filtered out; "
+                "finished in X.XXs\n\n");
+}
+
+TEST(Terse, OnlyTimeFailuresStillWriteTheFailuresSection) {
+  const SpawnResult r = fixture({"-Zunstable-options", "-q", "--ensure-time", "adv::slow"}, timed);
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_EQ(normalize(r.out),
+            "\nrunning 1 test\nF\nfailures:\n\nfailures:\n"
+            "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 9 filtered out; "
+            "finished in X.XXs\n\n");
+}
+
+TEST(Terse, IgnoreMessageOnlyForARunOfOneIgnoredTest) {
+  struct Case {
+    const char* filter;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"adv::ignored ",
+       "\nrunning 1 test\ni\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 9 "
+       "filtered out; finished in X.XXs\n\ntest: " +
+           fx::ignored_name + ", ignore_message: " + fx::ignore_message + "\n\n"},
+      {"adv::ignored_bare",
+       "\nrunning 1 test\ni\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 9 "
+       "filtered out; finished in X.XXs\n\n"},
+      {"adv::ignored",
+       "\nrunning 2 tests\nii\ntest result: ok. 0 passed; 0 failed; 2 ignored; 0 measured; 8 "
+       "filtered out; finished in X.XXs\n\n"},
+  };
+  for (const Case& c : cases) {
+    const SpawnResult r = fixture({"-q", c.filter});
+    EXPECT_EQ(r.exit_code, 0) << c.filter;
+    EXPECT_EQ(normalize(r.out), c.expected) << c.filter;
+  }
+}
+
+TEST(Terse, ProgressAfterEvery88Results) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"-q"},
+       "\nrunning 89 tests\n" + std::string(88, '.') +
+           " 88/89\n.\ntest result: ok. 89 passed; 0 failed; 0 ignored; 0 measured; 0 filtered "
+           "out; finished in X.XXs\n\n"},
+      {{"--format", "terse", "--skip", "t88"},
+       "\nrunning 88 tests\n" + std::string(88, '.') +
+           " 88/88\n\ntest result: ok. 88 passed; 0 failed; 0 ignored; 0 measured; 1 filtered "
+           "out; finished in X.XXs\n\n"},
+  };
+  for (const Case& c : cases) {
+    const SpawnResult r = run(PROGRESS_FIXTURE_PATH, c.args);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(normalize(r.out), c.expected);
+  }
+}
+
+TEST(Terse, ProgramRun) {
+  const SpawnResult r = run(TALLIES4_PATH, {"-q"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(normalize(r.out),
+            "\nrunning 4 tests\n....\ntest result: ok. 4 passed; 0 failed; 0 ignored; 0 "
+            "measured; 0 filtered out; finished in X.XXs\n\n");
+}
+
+TEST(Listing, TerseHasNoTotalsAndJunitListsAsPretty) {
+  const std::string names = fx::failed_name + ": test\n" + fx::message_name + ": test\n" +
+                            fx::ignored_name + ": test\nadv::ignored_bare: test\n" +
+                            fx::passes_name + ": test\n" + fx::slow_name +
+                            ": test\nbench::idle: benchmark\nbench::measured: benchmark\n"
+                            "doc/lib.rs - item (line 3): test\nintegration_case: test\n";
+  for (const char* terse : {"-q", "--format=terse"}) {
+    const SpawnResult r = fixture({"--list", terse});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, names) << terse;
+  }
+  const SpawnResult junit =
+      fixture({"-Zunstable-options", "--list", "--format", "junit"}, unstable);
+  EXPECT_EQ(junit.exit_code, 0);
+  EXPECT_EQ(junit.out, names + "\n8 tests, 2 benchmarks\n");
+}
+
+std::string started(const std::string& name) {
+  return R"({ "type": "test", "event": "started", "name": ")" + name + R"(" })";
+}
+
+std::string passed(const std::string& name, const std::string& rest = "") {
+  return R"({ "type": "test", "name": ")" + name + R"(", "event": "ok")" + rest + " }";
+}
+
+const std::string failed_stdout_in_json =
+    "before the failure: " + in_json + R"(\nthread 'adv::failed )" + in_json +
+    R"(' panicked at tests/fixtures/formats_fixture.cpp:L:C:\nfailing: )" + in_json + R"(\n)" +
+    backtrace_note + R"(\n)";
+
+TEST(Json, MixedRun) {
+  ASSERT_TRUE(tools_installed());
+  const SpawnResult r =
+      fixture({"-Zunstable-options", "--format", "json", "--test-threads", "1"}, unstable);
+  EXPECT_EQ(r.exit_code, 101);
+  expect_json_lines(r.out);
+  EXPECT_EQ(
+      normalize_json_times(r.out),
+      joined_lines({
+          R"({ "type": "suite", "event": "started", "test_count": 10 })",
+          started("adv::failed " + in_json),
+          R"({ "type": "test", "name": "adv::failed )" + in_json +
+              R"(", "event": "failed", "stdout": ")" + failed_stdout_in_json + R"(" })",
+          started("adv::failed_with_message " + in_json),
+          R"({ "type": "test", "name": "adv::failed_with_message )" + in_json +
+              R"(", "event": "failed", "stdout": "said: )" + in_json + R"(\n", "message": ")" +
+              message_in_json + R"(" })",
+          started("adv::ignored " + in_json),
+          R"({ "type": "test", "name": "adv::ignored )" + in_json +
+              R"(", "event": "ignored", "message": "reason )" + in_json + R"(\nsecond line" })",
+          started("adv::ignored_bare"),
+          R"({ "type": "test", "name": "adv::ignored_bare", "event": "ignored" })",
+          started("adv::passes " + in_json),
+          passed("adv::passes " + in_json),
+          started("adv::slow::" + in_json),
+          passed("adv::slow::" + in_json),
+          started("bench::idle"),
+          passed("bench::idle"),
+          started("bench::measured"),
+          passed("bench::measured"),
+          started("doc/lib.rs - item (line 3)"),
+          passed("doc/lib.rs - item (line 3)"),
+          started("integration_case"),
+          passed("integration_case"),
+          R"({ "type": "suite", "event": "failed", "passed": 6, "failed": 2, "ignored": 2, )"
+          R"("measured": 0, "filtered_out": 0, "exec_time": T })",
+      }));
+
+  // What a consumer reads back: the decoded texts, U+FFFD for the invalid bytes.
+  EXPECT_EQ(json_values(r.out, R"(select(.type == "test" and .event == "started") | .name)"),
+            (std::vector<std::string>{
+                "adv::failed " + decoded, "adv::failed_with_message " + decoded,
+                "adv::ignored " + decoded, "adv::ignored_bare", "adv::passes " + decoded,
+                "adv::slow::" + decoded, "bench::idle", "bench::measured",
+                "doc/lib.rs - item (line 3)", "integration_case"}));
+  EXPECT_EQ(json_values(r.out, "select(.message) | .message"),
+            (std::vector<std::string>{message, "reason " + decoded + "\nsecond line"}));
+  std::vector<std::string> outputs = json_values(r.out, "select(.stdout) | .stdout");
+  for (std::string& output : outputs)
+    output = normalize(output);
+  EXPECT_EQ(outputs, (std::vector<std::string>{failed_output, "said: " + decoded + "\n"}));
+}
+
+TEST(Json, TimedRunWithBenchmarksAndShownOutput) {
+  ASSERT_TRUE(tools_installed());
+  const SpawnResult r = fixture({"-Zunstable-options", "--format", "json", "--test-threads", "1",
+                                 "--ensure-time", "--bench", "--test", "--show-output"},
+                                timed);
+  EXPECT_EQ(r.exit_code, 101);
+  expect_json_lines(r.out);
+  static const std::regex measured(
+      R"("median": [1-9][0-9]*, "deviation": [0-9]+, "mib_per_second": [1-9][0-9]* \})");
+  const std::string text =
+      std::regex_replace(normalize_json_times(r.out), measured,
+                         R"("median": N, "deviation": N, "mib_per_second": N })");
+  const std::string time = R"(, "exec_time": T)";
+  EXPECT_EQ(
+      text,
+      joined_lines({
+          R"({ "type": "suite", "event": "started", "test_count": 10 })",
+          started("adv::failed " + in_json),
+          R"({ "type": "test", "name": "adv::failed )" + in_json + R"(", "event": "failed")" +
+              time + R"(, "stdout": ")" + failed_stdout_in_json + R"(" })",
+          started("adv::failed_with_message " + in_json),
+          R"({ "type": "test", "name": "adv::failed_with_message )" + in_json +
+              R"(", "event": "failed")" + time + R"(, "stdout": "said: )" + in_json +
+              R"(\n", "message": ")" + message_in_json + R"(" })",
+          started("adv::ignored " + in_json),
+          R"({ "type": "test", "name": "adv::ignored )" + in_json +
+              R"(", "event": "ignored", "message": "reason )" + in_json + R"(\nsecond line" })",
+          started("adv::ignored_bare"),
+          R"({ "type": "test", "name": "adv::ignored_bare", "event": "ignored" })",
+          started("adv::passes " + in_json),
+          passed("adv::passes " + in_json,
+                 time + R"(, "stdout": ")" + in_json + R"(\n\n<?xml version=\"1.0\"?> ]]]]>")"),
+          started("adv::slow::" + in_json),
+          R"({ "type": "test", "name": "adv::slow::)" + in_json + R"(", "event": "failed")" + time +
+              R"(, "stdout": "slow\n", "reason": "time limit exceeded" })",
+          started("doc/lib.rs - item (line 3)"),
+          passed("doc/lib.rs - item (line 3)", time),
+          started("integration_case"),
+          passed("integration_case", time),
+          started("bench::idle"),
+          R"({ "type": "bench", "name": "bench::idle", "median": 0, "deviation": 0 })",
+          started("bench::measured"),
+          R"({ "type": "bench", "name": "bench::measured", "median": N, "deviation": N, )"
+          R"("mib_per_second": N })",
+          R"({ "type": "suite", "event": "failed", "passed": 3, "failed": 3, "ignored": 2, )"
+          R"("measured": 2, "filtered_out": 0, "exec_time": T })",
+      }));
+  // Times are seconds: the slow test slept 30 ms.
+  EXPECT_EQ(json_values(r.out, "select(.reason) | .exec_time >= 0.03"),
+            std::vector<std::string>{"true"});
+  EXPECT_EQ(json_values(r.out, R"(select(.event == "ok" and .stdout) | .stdout)"),
+            std::vector<std::string>{passes_output});
+}
+
+std::string discovered(const std::string& type, const std::string& name, bool ignore,
+                       const std::string& ignore_message, const std::string& path, int end_col) {
+  return R"({ "type": ")" + type + R"(", "event": "discovered", "name": ")" + name +
+         R"(", "ignore": )" + (ignore ? "true" : "false") + R"(, "ignore_message": ")" +
+         ignore_message + R"(", "source_path": ")" + path +
+         R"(", "start_line": 7, "start_col": 3, "end_line": 7, "end_col": )" +
+         std::to_string(end_col) + " }";
+}
+
+TEST(Json, Listing) {
+  ASSERT_TRUE(tools_installed());
+  const SpawnResult r = fixture({"-Zunstable-options", "--format", "json", "--list"}, unstable);
+  EXPECT_EQ(r.exit_code, 0);
+  expect_json_lines(r.out);
+  const std::string path = "tests/fixtures/formats_fixture.cpp";
+  EXPECT_EQ(r.out,
+            joined_lines({
+                R"({ "type": "suite", "event": "discovery" })",
+                discovered("test", "adv::failed " + in_json, false, "", path, 51),
+                discovered("test", "adv::failed_with_message " + in_json, false, "", path, 64),
+                discovered("test", "adv::ignored " + in_json, true,
+                           "reason " + in_json + R"(\nsecond line)", "src/" + in_json + ".cpp", 52),
+                discovered("test", "adv::ignored_bare", true, "", path, 15),
+                discovered("test", "adv::passes " + in_json, false, "", path, 51),
+                discovered("test", "adv::slow::" + in_json, false, "", path, 44),
+                discovered("benchmark", "bench::idle", false, "", path, 7),
+                discovered("benchmark", "bench::measured", false, "", path, 11),
+                discovered("test", "doc/lib.rs - item (line 3)", false, "", path, 29),
+                discovered("test", "integration_case", false, "", path, 19),
+                R"({ "type": "suite", "event": "completed", "tests": 8, "benchmarks": 2, )"
+                R"("total": 10, "ignored": 2 })",
+            }));
+  EXPECT_EQ(
+      json_values(r.out, "select(.ignore) | .ignore_message, .source_path"),
+      (std::vector<std::string>{"reason " + decoded + "\nsecond line", "src/" + decoded + ".cpp",
+                                "", "tests/fixtures/formats_fixture.cpp"}));
+}
+
+TEST(Json, ProgramRunWithShuffleSeedAndListing) {
+  ASSERT_TRUE(tools_installed());
+  const SpawnResult r =
+      run(MAYBES2_PATH,
+          {"-Zunstable-options", "--format", "json", "--shuffle-seed", "7", "--test-threads", "1"},
+          unstable);
+  EXPECT_EQ(r.exit_code, 0);
+  expect_json_lines(r.out);
+  // Seed 7 swaps the two tests.
+  EXPECT_EQ(normalize_json_times(r.out),
+            joined_lines({
+                R"({ "type": "suite", "event": "started", "test_count": 2, "shuffle_seed": 7 })",
+                started("tests::simple_option"),
+                passed("tests::simple_option"),
+                started("tests::layered_option"),
+                passed("tests::layered_option"),
+                R"({ "type": "suite", "event": "ok", "passed": 2, "failed": 0, "ignored": 0, )"
+                R"("measured": 0, "filtered_out": 0, "exec_time": T })",
+            }));
+
+  const SpawnResult listing =
+      run(TALLIES4_PATH, {"-Zunstable-options", "--format", "json", "--list"}, unstable);
+  EXPECT_EQ(listing.exit_code, 0);
+  expect_json_lines(listing.out);
+  EXPECT_EQ(json_values(listing.out, R"(keys_unsorted | join(","))"),
+            (std::vector<std::string>{
+                "type,event",
+                "type,event,name,ignore,ignore_message,source_path,start_line,start_col,end_line,"
+                "end_col",
+                "type,event,name,ignore,ignore_message,source_path,start_line,start_col,end_line,"
+                "end_col",
+                "type,event,name,ignore,ignore_message,source_path,start_line,start_col,end_line,"
+                "end_col",
+                "type,event,name,ignore,ignore_message,source_path,start_line,start_col,end_line,"
+                "end_col",
+                "type,event,tests,benchmarks,total,ignored",
+            }));
+  EXPECT_EQ(json_values(listing.out, "select(.name) | .name"),
+            (std::vector<std::string>{"tests::factorial_of_0", "tests::factorial_of_1",
+                                      "tests::factorial_of_2", "tests::factorial_of_4"}));
+}
+
+const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string suite_end = "<system-out/><system-err/></testsuite></testsuites>\n";
+
+TEST(Junit, MixedRunDocument) {
+  ASSERT_TRUE(tools_installed());
+  const SpawnResult r =
+      fixture({"-Zunstable-options", "--format", "junit", "--test-threads", "1"}, unstable);
+  EXPECT_EQ(r.exit_code, 101);
+  Document(r.out).expect_well_formed_line();
+  // Without time reporting every time is 0; benchmarks run as tests are plain test cases.
+  EXPECT_EQ(normalize(r.out),
+            declaration +
+                "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" "
+                "failures=\"2\" tests=\"10\" skipped=\"2\" >"
+                "<testcase classname=\"unknown\" name=\"adv::failed " +
+                in_attribute +
+                "\" time=\"0\"><failure type=\"assert\"/>"
+                "<system-out><![CDATA[before the failure: " +
+                in_cdata + "]]>&#xA;<![CDATA[thread 'adv::failed " + in_cdata +
+                "' panicked at tests/fixtures/formats_fixture.cpp:L:C:]]>&#xA;<![CDATA[failing: " +
+                in_cdata + "]]>&#xA;<![CDATA[" + backtrace_note +
+                "]]>&#xA;<![CDATA[]]></system-out></testcase>"
+                "<testcase classname=\"unknown\" name=\"adv::failed_with_message " +
+                in_attribute + "\" time=\"0\"><failure message=\"" + message_in_attribute +
+                "\" type=\"assert\"/><system-out><![CDATA[said: " + in_cdata +
+                "]]>&#xA;<![CDATA[]]></system-out></testcase>"
+                "<testcase classname=\"unknown\" name=\"adv::passes " +
+                in_attribute +
+                "\" time=\"0\"/>"
+                "<testcase classname=\"adv::slow\" name=\"" +
+                in_attribute +
+                "\" time=\"0\"/>"
+                "<testcase classname=\"unknown\" name=\"bench::idle\" time=\"0\"/>"
+                "<testcase classname=\"unknown\" name=\"bench::measured\" time=\"0\"/>"
+                "<testcase classname=\"doc/lib.rs\" name=\"item (line 3)\" time=\"0\"/>"
+                "<testcase classname=\"integration\" name=\"integration_case\" time=\"0\"/>" +
+                suite_end);
+}
+
+TEST(Junit, TimedRunWithBenchmarksReadsBack) {
+  ASSERT_TRUE(tools_installed());
+  const SpawnResult r = fixture({"-Zunstable-options", "--format", "junit", "--test-threads", "1",
+                                 "--ensure-time", "--bench", "--test", "--show-output"},
+                                timed);
+  EXPECT_EQ(r.exit_code, 101);
+  const Document doc(r.out);
+  doc.expect_well_formed_line();
+
+  const std::string suite = "/testsuites/testsuite";
+  EXPECT_EQ(doc.string("count(/testsuites/*)"), "1");
+  EXPECT_EQ(doc.string(suite + "/@failures"), "3");
+  EXPECT_EQ(doc.string(suite + "/@tests"), "10");
+  EXPECT_EQ(doc.string(suite + "/@skipped"), "2");
+  EXPECT_EQ(doc.string(suite + "/@errors"), "0");
+  // Ignored tests are only counted.
+  EXPECT_EQ(doc.string("count(//testcase)"), "8");
+  EXPECT_EQ(doc.string("count(" + suite + "/system-out[not(node())])"), "1");
+  EXPECT_EQ(doc.string("count(" + suite + "/system-err[not(node())])"), "1");
+
+  struct Case {
+    std::string class_name;
+    std::string name;
+    std::string failure_type;  // empty: no failure element
+    std::optional<std::string> output;
+  };
+  const Case cases[] = {
+      {"unknown", "adv::failed " + xml_read, "assert", failed_output_with(xml_read)},
+      {"unknown", "adv::failed_with_message " + xml_read, "assert", "said: " + xml_read + "\n"},
+      {"unknown", "adv::passes " + xml_read, "", xml_read + "\n\n<?xml version=\"1.0\"?> ]]]]>"},
+      {"adv::slow", xml_read, "timeout", std::nullopt},
+      {"doc/lib.rs", "item (line 3)", "", std::nullopt},
+      {"integration", "integration_case", "", std::nullopt},
+      {"benchmark::unknown", "bench::idle", "", std::nullopt},
+      {"benchmark::unknown", "bench::measured", "", std::nullopt},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string testcase = "//testcase[" + std::to_string(i + 1) + "]";
+    EXPECT_EQ(doc.string(testcase + "/@classname"), c.class_name) << i;
+    EXPECT_EQ(doc.string(testcase + "/@name"), c.name) << i;
+    EXPECT_EQ(doc.string("count(" + testcase + "/failure)"), c.failure_type.empty() ? "0" : "1")
+        << i;
+    EXPECT_EQ(doc.string(testcase + "/failure/@type"), c.failure_type) << i;
+    EXPECT_EQ(doc.string("count(" + testcase + "/system-out)"), c.output ? "1" : "0") << i;
+    if (c.output) {
+      EXPECT_EQ(normalize(doc.string(testcase + "/system-out")), *c.output) << i;
+    }
+  }
+  // The failure without a message of the runner's has no message attribute; the other keeps
+  // its lines.
+  EXPECT_EQ(doc.string("count(//testcase[1]/failure/@message)"), "0");
+  EXPECT_EQ(doc.string("//testcase[2]/failure/@message"), message);
+
+  // Times in seconds as shortest plain decimals; a benchmark's is its summary's sum.
+  static const std::regex time_attribute("time=\"([^\"]*)\"");
+  static const std::regex plain("(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?");
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), time_attribute), end; it != end; ++it)
+    EXPECT_TRUE(std::regex_match((*it)[1].str(), plain)) << (*it)[0];
+  EXPECT_EQ(doc.string("//testcase[4]/@time >= 0.03"), "true");
+  EXPECT_EQ(doc.string("//testcase[7]/@time"), "0");
+  EXPECT_EQ(doc.string("//testcase[8]/@time > 0"), "true");
+}
+
+TEST(Junit, PassingProgramRun) {
+  ASSERT_TRUE(tools_installed());
+  const SpawnResult r = run(
+      MAYBES2_PATH, {"-Zunstable-options", "--format", "junit", "--test-threads", "1"}, unstable);
+  EXPECT_EQ(r.exit_code, 0);
+  Document(r.out).expect_well_formed_line();
+  EXPECT_EQ(r.out, declaration +
+                       "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" "
+                       "errors=\"0\" failures=\"0\" tests=\"2\" skipped=\"0\" >"
+                       "<testcase classname=\"unknown\" name=\"tests::layered_option\" "
+                       "time=\"0\"/>"
+                       "<testcase classname=\"unknown\" name=\"tests::simple_option\" "
+                       "time=\"0\"/>" +
+                       suite_end);
+}
+
+}  // namespace
