@@ -168,8 +168,9 @@ struct MountEntry {
   std::string mount_point;
 };
 
-// The mounts of cgroup v1 hierarchies that carry the cpu controller.
-std::vector<MountEntry> v1_cpu_mounts(const fs::path& fs_root) {
+// The mounts of the unified (v2) hierarchy, or of the v1 hierarchies that carry the cpu
+// controller.
+std::vector<MountEntry> cgroup_mounts(const fs::path& fs_root, bool unified) {
   std::vector<MountEntry> mounts;
   const auto text = read_file(fs_root / "proc/self/mountinfo");
   if (!text) {
@@ -181,7 +182,10 @@ std::vector<MountEntry> v1_cpu_mounts(const fs::path& fs_root) {
     if (fields.size() < 5 || separator == fields.end() || fields.end() - separator < 4) {
       continue;
     }
-    if (separator[1] == "cgroup" && contains(split(separator[3], ','), "cpu")) {
+    const bool wanted = unified
+                            ? separator[1] == "cgroup2"
+                            : separator[1] == "cgroup" && contains(split(separator[3], ','), "cpu");
+    if (wanted) {
       mounts.push_back({unescape_mount_field(fields[3]), unescape_mount_field(fields[4])});
     }
   }
@@ -250,17 +254,20 @@ std::optional<std::uint64_t> cgroup_cpu_limit(const fs::path& fs_root) {
     const std::string_view controllers(line.data() + first + 1, second - first - 1);
     const std::string_view group(line.data() + second + 1, line.size() - second - 1);
 
-    if (id == "0" && controllers.empty()) {
-      if (const auto relative = path_below(group, "/")) {
-        limit = tighter(limit, tightest_limit(fs_root / "sys/fs/cgroup", *relative, v2_limit));
-      }
-    } else if (contains(split(controllers, ','), "cpu")) {
-      for (const auto& mount : v1_cpu_mounts(fs_root)) {
-        if (const auto relative = path_below(group, mount.root)) {
-          limit = tighter(
-              limit, tightest_limit(under_root(fs_root, mount.mount_point), *relative, v1_limit));
-          break;
-        }
+    const bool unified = id == "0" && controllers.empty();
+    if (!unified && !contains(split(controllers, ','), "cpu")) {
+      continue;
+    }
+    auto mounts = cgroup_mounts(fs_root, unified);
+    // Without mount information the unified hierarchy sits at its usual place.
+    if (unified && mounts.empty()) {
+      mounts.push_back({"/", "/sys/fs/cgroup"});
+    }
+    for (const auto& mount : mounts) {
+      if (const auto relative = path_below(group, mount.root)) {
+        limit = tighter(limit, tightest_limit(under_root(fs_root, mount.mount_point), *relative,
+                                              unified ? v2_limit : v1_limit));
+        break;
       }
     }
   }

@@ -100,6 +100,12 @@ TEST(CgroupCpuLimit, ReadsQuotasOfBothVersions) {
         {"sys/fs/cgroup/cpuacct/job/cpu.cfs_quota_us", "100000\n"},
         {"sys/fs/cgroup/cpuacct/job/cpu.cfs_period_us", "100000\n"}},
        std::nullopt},
+      {"v2 mounted beside v1 hierarchies, found through the mount table",
+       {{"proc/self/cgroup", "0::/user.slice\n"},
+        {"proc/self/mountinfo",
+         v1_mounts + "32 25 0:28 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n"},
+        {"sys/fs/cgroup/unified/user.slice/cpu.max", "200000 100000\n"}},
+       2},
       {"no control group file", {}, std::nullopt},
   };
   for (const auto& c : cases) {
