@@ -603,6 +603,28 @@ TEST(ColorTerminal, ReportsAStringThatDoesNotExpandAsInvalidData) {
   EXPECT_EQ(sequence(terminal.reset_sequence()).rfind("error: InvalidData: ", 0), 0u);
 }
 
+TEST(ColorTerminal, DropsPaddingMarksFromWhatItSends) {
+  ColorTerminal padded(
+      description({{"colors", 8}}, {{"setaf", "\x1b[3%p1%dm$<2>"}, {"setab", setab}}));
+  EXPECT_EQ(sequence(padded.foreground_sequence(1)), "\x1b[31m");
+
+  const std::pair<const char*, const char*> resets[] = {
+      {"$<5*/>\x1b[m$<1.5>", "\x1b[m"},
+      {"a$<10/>b$<3*>c", "abc"},
+      // Not padding: sent as they are.
+      {"$<>", "$<>"},
+      {"$<x>", "$<x>"},
+      {"$<*>", "$<*>"},
+      {"$<2", "$<2"},
+      {"$2>", "$2>"},
+      {"10$", "10$"},
+  };
+  for (const auto& [sgr0, sent] : resets) {
+    EXPECT_EQ(sequence(ColorTerminal(description({}, {{"sgr0", sgr0}})).reset_sequence()), sent)
+        << sgr0;
+  }
+}
+
 TEST_F(TerminfoSearchTree, OpensTheTerminalThatTermNames) {
   write_file(root_.path() / "db/t/tcolour",
              simple_entry("tcolour", {{"colors", 256}},
