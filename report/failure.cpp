@@ -10,7 +10,9 @@
 #include <string>
 #include <typeinfo>
 
+#include "report/backtrace.h"
 #include "runner/capture.h"
+#include "runner/environment.h"
 
 namespace report {
 
@@ -19,6 +21,8 @@ namespace {
 std::atomic<FailureHook> failure_hook{&report_failure};
 std::atomic<bool> first_note{true};
 std::atomic<long> failures_in_progress{0};
+// 0 until determined, else the TraceMode plus one.
+std::atomic<int> trace_mode_setting{0};
 
 thread_local int thread_failures_in_progress = 0;
 thread_local bool thread_in_hook = false;
@@ -104,7 +108,28 @@ bool current_thread_has_name() {
   return thread_named;
 }
 
+TraceMode trace_mode_for(const std::optional<std::string>& value) {
+  if (!value || *value == "0")
+    return TraceMode::Off;
+  return *value == "full" ? TraceMode::Full : TraceMode::Short;
+}
+
+TraceMode trace_mode() {
+  int setting = trace_mode_setting.load(std::memory_order_relaxed);
+  if (setting == 0) {
+    // Threads that race here read the same variable and store the same value.
+    setting = static_cast<int>(trace_mode_for(runner::env_var("TEST_BACKTRACE"))) + 1;
+    trace_mode_setting.store(setting, std::memory_order_relaxed);
+  }
+  return static_cast<TraceMode>(setting - 1);
+}
+
 void report_failure(const RaisedFailure& failure) {
+  // A failure raised while another one of the thread propagates gets every frame.
+  std::optional<TraceMode> mode;
+  if (!failure.no_backtrace)
+    mode = thread_failures_in_progress >= 2 ? TraceMode::Full : trace_mode();
+
   std::string text = "thread '";
   text += current_thread_name();
   text += "' panicked at ";
@@ -117,10 +142,28 @@ void report_failure(const RaisedFailure& failure) {
   auto message = payload_text(failure.payload);
   text += message ? *message : std::string_view("(failure payload is not a text)");
   text += '\n';
-  if (!failure.no_backtrace && first_note.exchange(false)) {
-    text += "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n";
-  }
   runner::write_through_capture(runner::StdStream::Err, text);
+  if (!mode)
+    return;
+
+  switch (*mode) {
+    case TraceMode::Off:
+      if (first_note.exchange(false)) {
+        runner::write_through_capture(
+            runner::StdStream::Err,
+            "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n");
+      }
+      break;
+    case TraceMode::Short:
+      runner::write_through_capture(runner::StdStream::Err,
+                                    current_backtrace(BacktraceForm::Short) +
+                                        "note: Some details are omitted, run with "
+                                        "`TEST_BACKTRACE=full` for a verbose backtrace.\n");
+      break;
+    case TraceMode::Full:
+      runner::write_through_capture(runner::StdStream::Err, current_backtrace(BacktraceForm::Full));
+      break;
+  }
 }
 
 namespace {

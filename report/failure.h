@@ -77,9 +77,19 @@ using FailureHook = void (*)(const RaisedFailure&);
 // report_failure.
 FailureHook set_failure_hook(FailureHook hook);
 
-// The standard failure report: "thread 'NAME' panicked at FILE:LINE:COL:" and the message,
-// written through the calling thread's capture.
+// The standard failure report: "thread 'NAME' panicked at FILE:LINE:COL:" and the message, then
+// the one-time note or a backtrace, written through the calling thread's capture.
 void report_failure(const RaisedFailure& failure);
+
+// What follows a report's message: at most the one-time note, a backtrace trimmed to the test's
+// own frames, or a complete backtrace.
+enum class TraceMode { Off, Short, Full };
+
+// The mode a TEST_BACKTRACE value selects; no value stands for unset or not valid UTF-8.
+TraceMode trace_mode_for(const std::optional<std::string>& value);
+
+// The process's mode, read from TEST_BACKTRACE at the first call and fixed from then on.
+TraceMode trace_mode();
 
 // The number of failures in progress on the calling thread: raised and not yet finished.
 int failures_in_progress_on_thread();

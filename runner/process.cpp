@@ -1,6 +1,7 @@
 // Start-up runs from the ELF initialiser array, before any constructor of the program: the
 // standard descriptors are made valid, SIGPIPE is ignored so that writes into a closed pipe
-// fail with an error the writers report, and the main thread gets its name.
+// fail with an error the writers report, stack overflows and std::terminate get their reports,
+// and the main thread gets its name.
 #include "runner/process.h"
 
 #include <fcntl.h>
@@ -12,10 +13,13 @@
 #include <cstdlib>
 
 #include "report/failure.h"
+#include "runner/fatal_signals.h"
 
 namespace runner {
 
 namespace {
+
+constexpr std::string_view main_thread_name = "main";
 
 int saved_argc = 0;
 char** saved_argv = nullptr;
@@ -45,9 +49,12 @@ void start_up(int argc, char** argv, char**) {
   if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
     fatal("fatal runtime error: failed to ignore SIGPIPE\n");
   }
+  if (!install_stack_overflow_detection(main_thread_name))
+    fatal("fatal runtime error: initialization or cleanup bug\n");
+  install_terminate_handler();
   // Line-buffered even into a pipe, so every line reaches a consumer when it is complete.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  report::set_current_thread_name("main");
+  report::set_current_thread_name(std::string(main_thread_name));
 }
 
 // Priority 101 runs before every constructor of default priority.

@@ -9,6 +9,7 @@
 
 #include "runner/capture.h"
 #include "runner/environment.h"
+#include "runner/fatal_signals.h"
 
 namespace runner {
 
@@ -26,6 +27,7 @@ void* thread_main(void* arg) {
   std::string os_name = start->name.substr(0, 15);
   pthread_setname_np(pthread_self(), os_name.c_str());
   report::set_current_thread_name(std::move(start->name));
+  StackOverflowGuard overflow_guard;
   install_capture(std::move(start->capture));
   ThreadEnd end;
   try {

@@ -1,0 +1,215 @@
+#include "runner/fatal_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string_view>
+
+#include "report/assert.h"
+#include "report/failure.h"
+
+namespace runner {
+
+namespace {
+
+// What the fault handler needs to know about the calling thread, prepared up front: in the
+// handler nothing may allocate or lock.
+struct OverflowInfo {
+  std::uintptr_t guard_start;
+  std::uintptr_t guard_end;
+  const char* name;  // none for a thread without a name
+  std::size_t name_size;
+};
+
+// Initial-exec keeps every access a plain load, which a signal handler may do.
+[[gnu::tls_model("initial-exec")]] thread_local OverflowInfo overflow_info{};
+
+// Written once at start-up, before any other thread exists.
+std::atomic<bool> handlers_are_ours{false};
+
+void write_stderr(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n <= 0)
+      return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void on_fault(int signal, siginfo_t* info, void*) {
+  const OverflowInfo& self = overflow_info;
+  auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  if (self.guard_start <= address && address < self.guard_end) {
+    write_stderr("\nthread '");
+    write_stderr(self.name ? std::string_view(self.name, self.name_size) : "<unknown>");
+    write_stderr("' has overflowed its stack\nfatal runtime error: stack overflow\n");
+    std::abort();
+  }
+  // Any other fault happens again on return, under the system's own action.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+std::size_t page_size() {
+  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+struct Range {
+  std::uintptr_t start;
+  std::uintptr_t end;
+};
+
+// The guard area at the low end of the calling thread's stack. glibc versions differ in whether
+// the stack they report includes the guard, so a guard's size on either side counts. The main
+// thread reports no guard: its stack faults just below the lowest address it may grow to.
+std::optional<Range> stack_guard() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0)
+    return std::nullopt;
+  void* stack = nullptr;
+  std::size_t size = 0;
+  std::size_t guard = 0;
+  bool known = pthread_attr_getstack(&attr, &stack, &size) == 0 &&
+               pthread_attr_getguardsize(&attr, &guard) == 0;
+  pthread_attr_destroy(&attr);
+  if (!known)
+    return std::nullopt;
+  guard = std::max(guard, page_size());
+  auto low = reinterpret_cast<std::uintptr_t>(stack);
+  return Range{low - guard, low + guard};
+}
+
+bool has_alt_stack() {
+  stack_t current{};
+  return sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0;
+}
+
+struct Mapping {
+  void* base;
+  std::size_t size;
+};
+
+// Maps an alternate signal stack, with a guard page of its own below it, and installs it for
+// the calling thread.
+std::optional<Mapping> map_alt_stack() {
+  std::size_t page = page_size();
+  // Far more than the handler needs, and above what the system asks for any signal stack.
+  long minimum = SIGSTKSZ;
+  auto usable = static_cast<std::size_t>(std::max<long>(minimum, 64 * 1024));
+  usable = (usable + page - 1) / page * page;
+  std::size_t size = page + usable;
+  void* base =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (base == MAP_FAILED)
+    return std::nullopt;
+  stack_t stack{};
+  stack.ss_sp = static_cast<char*>(base) + page;
+  stack.ss_size = usable;
+  if (mprotect(base, page, PROT_NONE) != 0 || sigaltstack(&stack, nullptr) != 0) {
+    munmap(base, size);
+    return std::nullopt;
+  }
+  return Mapping{base, size};
+}
+
+void register_guard(const char* name, std::size_t name_size) {
+  if (auto guard = stack_guard())
+    overflow_info = OverflowInfo{guard->start, guard->end, name, name_size};
+}
+
+bool has_default_action(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+[[noreturn]] void on_terminate() {
+  // The exceptions in flight on this thread: the compiler ends one that must not propagate
+  // either after marking it caught (then it is the current exception) or while it is still
+  // uncaught. Two mean a destructor threw while another exception unwound.
+  bool current = std::current_exception() != nullptr;
+  int in_flight = std::uncaught_exceptions() + (current ? 1 : 0);
+  if (current) {
+    try {
+      throw;
+    } catch (const report::Failure&) {
+      // Reported when it was raised.
+    } catch (...) {
+      report::report_foreign_failure(report::payload_of_current_exception(), REPORT_HERE());
+    }
+  }
+  bool during_cleanup = in_flight >= 2;
+  std::string_view message = in_flight == 0   ? "terminate called without an active exception"
+                             : during_cleanup ? "panic in a destructor during cleanup"
+                                              : "panic in a function that cannot unwind";
+  report::raise_failure(message, REPORT_HERE(), /*can_propagate=*/false,
+                        /*no_backtrace=*/during_cleanup);
+}
+
+}  // namespace
+
+bool install_stack_overflow_detection(std::string_view main_thread_name) {
+  bool ours = false;
+  for (int signal : {SIGSEGV, SIGBUS}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || !has_default_action(current))
+      continue;
+    struct sigaction action {};
+    action.sa_sigaction = &on_fault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(signal, &action, nullptr) == 0)
+      ours = true;
+  }
+  if (!ours)
+    return true;
+  handlers_are_ours.store(true, std::memory_order_relaxed);
+  // The main thread's alternate stack lives as long as the process.
+  if (!has_alt_stack() && !map_alt_stack())
+    return false;
+  register_guard(main_thread_name.data(), main_thread_name.size());
+  return true;
+}
+
+void install_terminate_handler() {
+  std::set_terminate(&on_terminate);
+}
+
+StackOverflowGuard::StackOverflowGuard() {
+  if (!handlers_are_ours.load(std::memory_order_relaxed))
+    return;
+  if (!has_alt_stack()) {
+    // Without one the thread still runs; an overflow then ends it as the system does.
+    auto mapping = map_alt_stack();
+    if (!mapping)
+      return;
+    alt_stack_ = mapping->base;
+    alt_size_ = mapping->size;
+  }
+  if (report::current_thread_has_name()) {
+    name_ = report::current_thread_name();
+    register_guard(name_.data(), name_.size());
+  } else {
+    register_guard(nullptr, 0);
+  }
+}
+
+StackOverflowGuard::~StackOverflowGuard() {
+  overflow_info = OverflowInfo{};
+  if (alt_stack_ == nullptr)
+    return;
+  stack_t disable{};
+  disable.ss_flags = SS_DISABLE;
+  sigaltstack(&disable, nullptr);
+  munmap(alt_stack_, alt_size_);
+}
+
+}  // namespace runner

@@ -1,0 +1,103 @@
+// The decisions inside a failure report: the backtrace mode a TEST_BACKTRACE value selects, the
+// frames a short backtrace keeps, and the text of a backtrace.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/backtrace.h"
+#include "report/failure.h"
+
+namespace {
+
+using report::BacktraceForm;
+using report::BacktraceFrame;
+using report::TraceMode;
+
+TEST(TraceMode, FromTheVariablesValue) {
+  struct Case {
+    std::optional<std::string> value;
+    TraceMode mode;
+  };
+  const Case cases[] = {
+      {std::nullopt, TraceMode::Off}, {"0", TraceMode::Off},      {"1", TraceMode::Short},
+      {"", TraceMode::Short},         {"Full", TraceMode::Short}, {"yes", TraceMode::Short},
+      {"00", TraceMode::Short},       {"full", TraceMode::Full},  {"full ", TraceMode::Short},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(report::trace_mode_for(c.value), c.mode) << c.value.value_or("(unset)");
+}
+
+std::vector<BacktraceFrame> frames_named(const std::vector<std::string>& names) {
+  std::vector<BacktraceFrame> frames;
+  for (const auto& name : names)
+    frames.push_back({0, name, "", 0});
+  return frames;
+}
+
+std::vector<std::string> names_of(std::span<const BacktraceFrame> frames) {
+  std::vector<std::string> names;
+  for (const auto& frame : frames)
+    names.push_back(frame.function);
+  return names;
+}
+
+TEST(ShortBacktrace, KeepsTheFramesFromTheRaiseToTheTestEntry) {
+  const std::string raise = "report::raise_failure(std::variant<int>, report::SourceLocation)";
+  const std::string entry = "runner::(anonymous namespace)::run_test_entry(runner::TestFunction&)";
+  struct Case {
+    std::vector<std::string> frames;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {{"report::current_backtrace()", "report::report_failure()", raise, "tests::f()", entry,
+        "runner::call_guarded()"},
+       {raise, "tests::f()"}},
+      // The innermost raise starts it: a failure reported while another one propagates.
+      {{"report::report_failure()", raise, "cleanup()", raise, "tests::f()", entry},
+       {raise, "cleanup()", raise, "tests::f()"}},
+      {{"hook()", "report::report_foreign_failure(report::SourceLocation)",
+        "runner::call_guarded()", "start_thread"},
+       {"report::report_foreign_failure(report::SourceLocation)", "runner::call_guarded()",
+        "start_thread"}},
+      {{"report::current_backtrace()", "tests::f()", "runner::run_test_entry(int)", "outer()"},
+       {"report::current_backtrace()", "tests::f()"}},
+      // Names that only resemble the markers are the test's own.
+      {{raise, "report::raise_failure_later()", "tests::run_test_entry()",
+        "runner::run_test_entry_helper()", "mine::runner::run_test_entry()", entry},
+       {raise, "report::raise_failure_later()", "tests::run_test_entry()",
+        "runner::run_test_entry_helper()", "mine::runner::run_test_entry()"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    auto frames = frames_named(c.frames);
+    EXPECT_EQ(names_of(report::short_frames(frames)), c.kept);
+  }
+}
+
+TEST(BacktraceText, ShortAndFullForms) {
+  std::vector<BacktraceFrame> frames = {
+      {0x1234, "tests::f()", "/src/tests/f.cpp", 12},
+      {0xabc, "", "", 0},
+  };
+  frames.resize(12, frames[1]);
+  std::string short_text = report::format_backtrace(frames, BacktraceForm::Short);
+  EXPECT_TRUE(
+      short_text.starts_with("stack backtrace:\n"
+                             "   0: tests::f()\n"
+                             "             at /src/tests/f.cpp:12\n"
+                             "   1: <unknown>\n"
+                             "   2: <unknown>\n"))
+      << short_text;
+  EXPECT_TRUE(short_text.ends_with("\n  11: <unknown>\n")) << short_text;
+
+  std::string full_text = report::format_backtrace(std::span(frames).first(2), BacktraceForm::Full);
+  EXPECT_EQ(full_text,
+            "stack backtrace:\n"
+            "   0: 0x0000000000001234 - tests::f()\n"
+            "                        at /src/tests/f.cpp:12\n"
+            "   1: 0x0000000000000abc - <unknown>\n");
+}
+
+}  // namespace
