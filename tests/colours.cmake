@@ -8,13 +8,5 @@ else()
   message(STATUS "ncurses not found: the terminfo comparison with ncurses is not built")
 endif()
 
-add_executable(colour_fixture fixtures/colour_fixture.cpp)
-target_link_libraries(colour_fixture PRIVATE testrunner)
-
-add_executable(colours_e2e_test e2e/colours_test.cpp support/pty.cpp)
-target_link_libraries(colours_e2e_test PRIVATE testsupport GTest::gtest_main)
-target_compile_definitions(colours_e2e_test PRIVATE
-  COLOUR_FIXTURE_PATH="$<TARGET_FILE:colour_fixture>"
-  MAYBES2_PATH="$<TARGET_FILE:maybes2>")
-add_dependencies(colours_e2e_test colour_fixture maybes2)
-gtest_discover_tests(colours_e2e_test DISCOVERY_TIMEOUT 60)
+fixture(colour_fixture)
+e2e_test(colours_e2e_test colours_test PROGRAMS colour_fixture maybes2 SOURCES support/pty.cpp)

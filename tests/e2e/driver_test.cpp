@@ -153,7 +153,7 @@ TEST(Programs, ClosedStandardOutputStillRuns) {
 
 // The failing test that printed, then the passing one, in a serial run.
 TEST(Fixture, FailureSectionShowsCapturedOutput) {
-  SpawnResult r = run(FIXTURE_PATH, {"--test-threads", "1", "--exact", "fixture::prints_and_fails",
+  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--test-threads", "1", "--exact", "fixture::prints_and_fails",
                                      "fixture::passes"});
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.err, "");
@@ -177,7 +177,7 @@ TEST(Fixture, FailureSectionShowsCapturedOutput) {
 }
 
 TEST(Fixture, EveryKindOfResult) {
-  SpawnResult r = run(FIXTURE_PATH, {"--test-threads", "1"});
+  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--test-threads", "1"});
   EXPECT_EQ(r.exit_code, 101);
   std::string out = normalize_times(r.out);
   const char* lines[] = {
@@ -213,7 +213,7 @@ TEST(Fixture, EveryKindOfResult) {
 }
 
 TEST(Fixture, ShowOutputAddsTheSuccessesSection) {
-  SpawnResult r = run(FIXTURE_PATH, {"--show-output", "--exact", "fixture::prints_and_passes"});
+  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--show-output", "--exact", "fixture::prints_and_passes"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(normalize_times(r.out),
             "\nrunning 1 test\n"
@@ -231,7 +231,7 @@ TEST(Fixture, NocaptureLetsTestsPrintDirectly) {
     std::vector<std::string> args = {"--test-threads", "1", "--exact", "fixture::prints_and_fails"};
     if (env.empty())
       args.push_back("--nocapture");
-    SpawnResult r = run(FIXTURE_PATH, args, env);
+    SpawnResult r = run(FIXTURE_TESTS_PATH, args, env);
     EXPECT_EQ(r.exit_code, 101);
     EXPECT_NE(r.out.find("test fixture::prints_and_fails ... printed line\nFAILED\n"),
               std::string::npos)
@@ -242,7 +242,7 @@ TEST(Fixture, NocaptureLetsTestsPrintDirectly) {
 }
 
 TEST(Fixture, RefusedThreadsRunTestsOnTheDriverThread) {
-  SpawnResult r = run(FIXTURE_PATH, {"--test-threads", "4", "fixture::fails", "fixture::passes"},
+  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--test-threads", "4", "fixture::fails", "fixture::passes"},
                       {{"MIN_STACK", "1000000000000000"}});
   EXPECT_EQ(r.exit_code, 101) << r.err;
   EXPECT_NE(r.out.find("thread 'main' panicked at"), std::string::npos) << r.out;
@@ -276,7 +276,7 @@ TEST(Fixture, FailuresOnTheMainThreadEndWithStatus101) {
 }
 
 TEST(Fixture, BenchmarkModeIgnoresTestsWithoutTest) {
-  SpawnResult r = run(FIXTURE_PATH, {"--bench", "--exact", "fixture::passes"});
+  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--bench", "--exact", "fixture::passes"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.out.find("test fixture::passes ... ignored\n"), std::string::npos) << r.out;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/fixtures/formats_fixture.h"
+#include "tests/support/scratch.h"
 #include "tests/support/spawn.h"
 
 namespace {
@@ -73,28 +74,6 @@ std::string joined_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Runs a shell command with the input on its standard input: its standard output, or nothing
-// when the command fails.
-std::optional<std::string> pipe_through(const std::string& command, const std::string& input) {
-  std::string path = testing::TempDir() + "formats_test_XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0)
-    return std::nullopt;
-  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
-  close(fd);
-  std::optional<std::string> result;
-  if (FILE* pipe = written ? popen((command + " < '" + path + "'").c_str(), "r") : nullptr) {
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    if (pclose(pipe) == 0)
-      result = std::move(out);
-  }
-  std::remove(path.c_str());
-  return result;
-}
-
 testing::AssertionResult tools_installed() {
   if (std::system("command -v jq xmllint iconv >/dev/null 2>&1") == 0)
     return testing::AssertionSuccess();
@@ -107,8 +86,8 @@ testing::AssertionResult tools_installed() {
 void expect_json_lines(const std::string& stream) {
   ASSERT_FALSE(stream.empty());
   ASSERT_EQ(stream.back(), '\n');
-  EXPECT_TRUE(pipe_through("iconv -f UTF-8 -t UTF-8 >/dev/null", stream)) << stream;
-  const auto objects = pipe_through("jq -R -r 'fromjson | type'", stream);
+  EXPECT_TRUE(testsupport::pipe_through("iconv -f UTF-8 -t UTF-8 >/dev/null", stream)) << stream;
+  const auto objects = testsupport::pipe_through("jq -R -r 'fromjson | type'", stream);
   ASSERT_TRUE(objects) << stream;
   std::string expected;
   for (char c : stream) {
@@ -120,7 +99,8 @@ void expect_json_lines(const std::string& stream) {
 
 // The values of a jq filter over every line of the stream, as jq reads them back.
 std::vector<std::string> json_values(const std::string& stream, const std::string& filter) {
-  const auto out = pipe_through("jq -R -j 'fromjson | " + filter + " | ., \"\\u0000\"'", stream);
+  const auto out =
+      testsupport::pipe_through("jq -R -j 'fromjson | " + filter + " | ., \"\\u0000\"'", stream);
   EXPECT_TRUE(out) << filter;
   std::vector<std::string> values;
   std::size_t start = 0;
@@ -140,12 +120,12 @@ class Document {
     ASSERT_FALSE(text_.empty());
     EXPECT_EQ(text_.find('\n'), text_.size() - 1) << text_;
     EXPECT_TRUE(text_.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites>"));
-    EXPECT_TRUE(pipe_through("xmllint --noout -", text_)) << text_;
+    EXPECT_TRUE(testsupport::pipe_through("xmllint --noout -", text_)) << text_;
   }
 
   // The expression's value as XPath's string() gives it.
   std::string string(const std::string& expression) const {
-    auto out = pipe_through("xmllint --xpath 'string(" + expression + ")' -", text_);
+    auto out = testsupport::pipe_through("xmllint --xpath 'string(" + expression + ")' -", text_);
     EXPECT_TRUE(out) << expression;
     if (out && !out->empty() && out->back() == '\n')
       out->pop_back();

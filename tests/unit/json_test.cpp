@@ -13,6 +13,7 @@
 #include "report/json.h"
 #include "report/json_escape.h"
 #include "report/number_format.h"
+#include "tests/support/scratch.h"
 #include "tests/support/stdout_redirect.h"
 
 namespace {
@@ -39,28 +40,6 @@ bench::BenchResult bench_with(double median, double min, double max, std::size_t
   result.summary.min = min;
   result.summary.max = max;
   result.mib_per_second = mib;
-  return result;
-}
-
-// Runs a shell command with the input on its standard input; its standard output, or none when
-// it exits unsuccessfully.
-std::optional<std::string> run_tool(const std::string& command, std::string_view input) {
-  std::string path = testing::TempDir() + "json_test_XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0)
-    return std::nullopt;
-  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
-  close(fd);
-  std::optional<std::string> result;
-  if (FILE* pipe = written ? popen((command + " < '" + path + "'").c_str(), "r") : nullptr) {
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    if (pclose(pipe) == 0)
-      result = std::move(out);
-  }
-  std::remove(path.c_str());
   return result;
 }
 
@@ -404,21 +383,21 @@ TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
   };
   for (const std::string& line : lines) {
     ASSERT_EQ(line.find('\n'), line.size() - 1);
-    EXPECT_TRUE(run_tool("jq -e . >/dev/null", line)) << line;
+    EXPECT_TRUE(testsupport::pipe_through("jq -e . >/dev/null", line)) << line;
     // jq itself reads invalid UTF-8 leniently, so iconv checks the encoding.
-    EXPECT_TRUE(run_tool("iconv -f UTF-8 -t UTF-8 >/dev/null", line)) << line;
+    EXPECT_TRUE(testsupport::pipe_through("iconv -f UTF-8 -t UTF-8 >/dev/null", line)) << line;
   }
-  EXPECT_EQ(run_tool("jq -j .name", lines[1]), decoded);
-  EXPECT_EQ(run_tool("jq -j .ignore_message", lines[1]), decoded);
-  EXPECT_EQ(run_tool("jq -j .source_path", lines[1]), decoded);
-  EXPECT_EQ(run_tool("jq -j .name", lines[4]), decoded);
-  EXPECT_EQ(run_tool("jq -j .name", lines[5]), decoded);
-  EXPECT_EQ(run_tool("jq -j .message", lines[6]), decoded);
-  EXPECT_EQ(run_tool("jq -j .stdout", lines[6]), decoded + "\xEF\xBF\xBD");
-  EXPECT_EQ(run_tool("jq -j .message", lines[8]), decoded);
-  EXPECT_EQ(run_tool("jq -j .name", lines[9]), decoded);
-  EXPECT_TRUE(run_tool("jq -e '.exec_time == 5e-9'", lines[6]));
-  EXPECT_TRUE(run_tool("jq -e '.exec_time == 12.345678901'", lines[10]));
+  EXPECT_EQ(testsupport::pipe_through("jq -j .name", lines[1]), decoded);
+  EXPECT_EQ(testsupport::pipe_through("jq -j .ignore_message", lines[1]), decoded);
+  EXPECT_EQ(testsupport::pipe_through("jq -j .source_path", lines[1]), decoded);
+  EXPECT_EQ(testsupport::pipe_through("jq -j .name", lines[4]), decoded);
+  EXPECT_EQ(testsupport::pipe_through("jq -j .name", lines[5]), decoded);
+  EXPECT_EQ(testsupport::pipe_through("jq -j .message", lines[6]), decoded);
+  EXPECT_EQ(testsupport::pipe_through("jq -j .stdout", lines[6]), decoded + "\xEF\xBF\xBD");
+  EXPECT_EQ(testsupport::pipe_through("jq -j .message", lines[8]), decoded);
+  EXPECT_EQ(testsupport::pipe_through("jq -j .name", lines[9]), decoded);
+  EXPECT_TRUE(testsupport::pipe_through("jq -e '.exec_time == 5e-9'", lines[6]));
+  EXPECT_TRUE(testsupport::pipe_through("jq -e '.exec_time == 12.345678901'", lines[10]));
 }
 
 TEST(JsonWriterTest, WritesEachEventAsItsLine) {

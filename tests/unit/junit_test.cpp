@@ -9,6 +9,7 @@
 
 #include "report/junit.h"
 #include "report/xml_escape.h"
+#include "tests/support/scratch.h"
 #include "tests/support/stdout_redirect.h"
 
 namespace {
@@ -30,35 +31,13 @@ report::JunitResult result_of(std::string name, TestOutcome outcome, Duration ti
   return {named(std::move(name)), std::move(outcome), time, std::move(output)};
 }
 
-// Runs a shell command with the input on its standard input; its standard output, or none when
-// it exits unsuccessfully.
-std::optional<std::string> run_tool(const std::string& command, std::string_view input) {
-  std::string path = testing::TempDir() + "junit_test_XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0)
-    return std::nullopt;
-  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
-  close(fd);
-  std::optional<std::string> result;
-  if (FILE* pipe = written ? popen((command + " < '" + path + "'").c_str(), "r") : nullptr) {
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    if (pclose(pipe) == 0)
-      result = std::move(out);
-  }
-  std::remove(path.c_str());
-  return result;
-}
-
 bool have_xmllint() {
   return std::system("command -v xmllint >/dev/null 2>&1") == 0;
 }
 
 // The string value of an XPath expression over the document; xmllint ends it with a newline.
 std::optional<std::string> xpath_string(const std::string& document, const std::string& path) {
-  auto out = run_tool("xmllint --xpath 'string(" + path + ")' -", document);
+  auto out = testsupport::pipe_through("xmllint --xpath 'string(" + path + ")' -", document);
   if (out && !out->empty() && out->back() == '\n')
     out->pop_back();
   return out;
@@ -324,7 +303,7 @@ TEST(JunitWriterTest, AdversarialDocumentIsWellFormedAndReadsBack) {
       },
       true);
   ASSERT_EQ(document.text.find('\n'), document.text.size() - 1);
-  ASSERT_TRUE(run_tool("xmllint --noout -", document.text)) << document.text;
+  ASSERT_TRUE(testsupport::pipe_through("xmllint --noout -", document.text)) << document.text;
 
   EXPECT_EQ(xpath_string(document.text, "//testcase[1]/@classname"), readable);
   EXPECT_EQ(xpath_string(document.text, "//testcase[1]/@name"), readable);

@@ -17,6 +17,7 @@
 #include "report/terminfo.h"
 #include "report/terminfo_expand.h"
 #include "report/terminfo_search.h"
+#include "tests/support/scratch.h"
 
 // Last: ncurses defines a macro for every capability's long name.
 #include <term.h>
@@ -225,29 +226,6 @@ TEST_F(NcursesComparison, ExpandsTheColourStringsOfEverySystemEntryAsNcursesDoes
   EXPECT_GT(compared, 0u);
 }
 
-// A directory of its own, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "terminfo_ncurses_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot create a temporary directory");
-    }
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 TEST(NcursesBuiltEntries, AreFoundAndReadAsNcursesReadsThem) {
   if (std::system("command -v tic >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "tic is not installed";
@@ -278,7 +256,7 @@ TEST(NcursesBuiltEntries, AreFoundAndReadAsNcursesReadsThem) {
        "colors#8, setaf=\\E[3%p1%dm, setab=\\E[4%p1%dm, sgr=\\E[0%?%p1%t;7%;m, sgr0=\\E[0m$<2>,",
        0x1A, "78"},
   };
-  TempDir dir;
+  testsupport::TempDir dir("terminfo_ncurses_test");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path source = dir.path() / (std::string(c.name) + ".src");

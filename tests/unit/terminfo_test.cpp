@@ -18,6 +18,7 @@
 #include "report/terminfo.h"
 #include "report/terminfo_expand.h"
 #include "report/terminfo_search.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -29,29 +30,6 @@ using report::Param;
 using report::TerminalDescription;
 
 using Bytes = std::vector<unsigned char>;
-
-// A directory of its own for each test, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "terminfo_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot create a temporary directory");
-    }
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 void write_file(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
@@ -70,8 +48,8 @@ bool have_tic() {
 }
 
 // Compiles a terminfo source with tic and returns the compiled entry's bytes.
-Bytes compile_with_tic(const TempDir& dir, const std::string& name, const std::string& source,
-                       const std::string& options = "") {
+Bytes compile_with_tic(const testsupport::TempDir& dir, const std::string& name,
+                       const std::string& source, const std::string& options = "") {
   fs::path source_file = dir.path() / (name + ".src");
   std::ofstream(source_file) << source;
   fs::path out = dir.path() / "compiled";
@@ -162,7 +140,7 @@ TEST(TerminfoParse, ReadsAnEntryCompiledByTic) {
   if (!have_tic()) {
     GTEST_SKIP() << "tic is not installed";
   }
-  TempDir dir;
+  testsupport::TempDir dir("terminfo_test");
   Bytes bytes = compile_with_tic(dir, "tcolour", colour_source);
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes[0], 0x1A);
@@ -186,7 +164,7 @@ TEST(TerminfoParse, ReadsThirtyTwoBitNumbersAndExtendedCapabilities) {
   if (!have_tic()) {
     GTEST_SKIP() << "tic is not installed";
   }
-  TempDir dir;
+  testsupport::TempDir dir("terminfo_test");
   Bytes bytes = compile_with_tic(dir, "tdirect",
                                  "tdirect|direct colour,\n"
                                  "\tcolors#0x1000000, pairs#0x10000, RGB, U8#1, Cx@,\n"
@@ -263,7 +241,7 @@ TEST(TerminfoParse, RejectsTruncationsExceptOfAMissingExtendedHeader) {
   if (!have_tic()) {
     GTEST_SKIP() << "tic is not installed";
   }
-  TempDir dir;
+  testsupport::TempDir dir("terminfo_test");
   Bytes bytes = compile_with_tic(dir, "tcolour",
                                  std::string(colour_source) + "\tTc, U8#1, XT=\\E[%p1%dX,\n", "-x");
   ASSERT_TRUE(report::parse_terminfo(bytes).description);
@@ -470,7 +448,7 @@ class TerminfoSearchTree : public ::testing::Test {
     return description->names.back();
   }
 
-  TempDir root_;
+  testsupport::TempDir root_{"terminfo_test"};
 };
 
 TEST_F(TerminfoSearchTree, TakesTheFirstExistingFileInSearchOrder) {
