@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -99,8 +101,7 @@ struct Mapping {
   std::size_t size;
 };
 
-// Maps an alternate signal stack, with a guard page of its own below it, and installs it for
-// the calling thread.
+// Maps an alternate signal stack with a guard page of its own below it.
 std::optional<Mapping> map_alt_stack() {
   std::size_t page = page_size();
   // Far more than the handler needs, and above what the system asks for any signal stack.
@@ -112,15 +113,50 @@ std::optional<Mapping> map_alt_stack() {
       mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (base == MAP_FAILED)
     return std::nullopt;
-  stack_t stack{};
-  stack.ss_sp = static_cast<char*>(base) + page;
-  stack.ss_size = usable;
-  if (mprotect(base, page, PROT_NONE) != 0 || sigaltstack(&stack, nullptr) != 0) {
+  if (mprotect(base, page, PROT_NONE) != 0) {
     munmap(base, size);
     return std::nullopt;
   }
   return Mapping{base, size};
 }
+
+bool install_alt_stack(const Mapping& mapping) {
+  std::size_t page = page_size();
+  stack_t stack{};
+  stack.ss_sp = static_cast<char*>(mapping.base) + page;
+  stack.ss_size = mapping.size - page;
+  return sigaltstack(&stack, nullptr) == 0;
+}
+
+// Alternate stacks of threads that have ended, kept for the threads that start next: mapping
+// one costs two system calls and unmapping it a TLB flush, at every test. Trivially
+// destructible, so threads still ending while the process exits can use it.
+class AltStackPool {
+ public:
+  std::optional<Mapping> take() {
+    std::lock_guard lock(mutex_);
+    if (count_ == 0)
+      return std::nullopt;
+    return free_[--count_];
+  }
+  void give(const Mapping& mapping) {
+    {
+      std::lock_guard lock(mutex_);
+      if (count_ < free_.size()) {
+        free_[count_++] = mapping;
+        return;
+      }
+    }
+    munmap(mapping.base, mapping.size);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::array<Mapping, 64> free_{};
+  std::size_t count_ = 0;
+};
+
+AltStackPool alt_stack_pool;
 
 void register_guard(const char* name, std::size_t name_size) {
   if (auto guard = stack_guard())
@@ -173,8 +209,11 @@ bool install_stack_overflow_detection(std::string_view main_thread_name) {
     return true;
   handlers_are_ours.store(true, std::memory_order_relaxed);
   // The main thread's alternate stack lives as long as the process.
-  if (!has_alt_stack() && !map_alt_stack())
-    return false;
+  if (!has_alt_stack()) {
+    auto mapping = map_alt_stack();
+    if (!mapping || !install_alt_stack(*mapping))
+      return false;
+  }
   register_guard(main_thread_name.data(), main_thread_name.size());
   return true;
 }
@@ -188,9 +227,15 @@ StackOverflowGuard::StackOverflowGuard() {
     return;
   if (!has_alt_stack()) {
     // Without one the thread still runs; an overflow then ends it as the system does.
-    auto mapping = map_alt_stack();
+    auto mapping = alt_stack_pool.take();
+    if (!mapping)
+      mapping = map_alt_stack();
     if (!mapping)
       return;
+    if (!install_alt_stack(*mapping)) {
+      alt_stack_pool.give(*mapping);
+      return;
+    }
     alt_stack_ = mapping->base;
     alt_size_ = mapping->size;
   }
@@ -209,7 +254,7 @@ StackOverflowGuard::~StackOverflowGuard() {
   stack_t disable{};
   disable.ss_flags = SS_DISABLE;
   sigaltstack(&disable, nullptr);
-  munmap(alt_stack_, alt_size_);
+  alt_stack_pool.give(Mapping{alt_stack_, alt_size_});
 }
 
 }  // namespace runner
