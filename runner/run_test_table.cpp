@@ -81,15 +81,16 @@ std::string result_text(const TestDescription& test, const TestOutcome& outcome)
   return {};
 }
 
+// Three writes: the result with the name, the time when the test carries one, the line feed.
 IoStatus write_log_line(LogFile& log, const FinishedTest& finished) {
-  if (auto error = log.write(result_text(finished.desc, finished.outcome)))
+  if (auto error =
+          log.write(result_text(finished.desc, finished.outcome) + " " + finished.desc.name))
     return error;
-  if (auto error = log.write(" " + finished.desc.name))
-    return error;
-  std::string time;
-  if (finished.exec_time)
-    time = " <" + report::format_seconds(*finished.exec_time, 3) + "s>";
-  return log.write(time + "\n");
+  if (finished.exec_time) {
+    if (auto error = log.write(" <" + report::format_seconds(*finished.exec_time, 3) + "s>"))
+      return error;
+  }
+  return log.write("\n");
 }
 
 void count_result(RunState& state, FinishedTest& finished) {

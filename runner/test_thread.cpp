@@ -3,13 +3,13 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 #include "runner/capture.h"
 #include "runner/environment.h"
 #include "runner/fatal_signals.h"
+#include "runner/number_parse.h"
 
 namespace runner {
 
@@ -76,10 +76,8 @@ std::size_t runner_stack_size() {
   static const std::size_t size = [] {
     std::size_t bytes = 2 * 1024 * 1024;
     if (auto value = env_var("MIN_STACK")) {
-      std::size_t parsed = 0;
-      auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), parsed);
-      if (ec == std::errc() && end == value->data() + value->size())
-        bytes = parsed;
+      if (auto parsed = parse_u64(*value).value)
+        bytes = static_cast<std::size_t>(*parsed);
     }
     return bytes;
   }();

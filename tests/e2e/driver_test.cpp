@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 
+#include "tests/support/scratch.h"
 #include "tests/support/spawn.h"
 
 namespace {
@@ -82,6 +85,22 @@ TEST(Programs, Listing) {
             "tests::layered_option: test\ntests::simple_option: test\n");
 }
 
+// Nothing selected, or only ignored tests: the run succeeds and says so.
+TEST(Programs, RunsWithoutFailuresSucceedWhateverRan) {
+  SpawnResult none = run(MAYBES2_PATH, {"nothing"});
+  EXPECT_EQ(none.exit_code, 0);
+  EXPECT_EQ(normalize_times(none.out),
+            "\nrunning 0 tests\n"
+            "\ntest result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; 2 filtered out; "
+            "finished in X.XXs\n\n");
+  SpawnResult ignored = run(FIXTURE_TESTS_PATH, {"fixture::ignored"});
+  EXPECT_EQ(ignored.exit_code, 0);
+  EXPECT_NE(ignored.out.find("test result: ok. 0 passed; 0 failed; 2 ignored; 0 measured; 13 "
+                             "filtered out"),
+            std::string::npos)
+      << ignored.out;
+}
+
 TEST(Programs, LogFileInMissingDirectoryFailsListingAndRun) {
   for (const char* mode : {"--list", "--exact"}) {
     SpawnResult r = run(MAYBES2_PATH, {mode, "--logfile", "/nonexistent-dir/log.txt"});
@@ -153,8 +172,8 @@ TEST(Programs, ClosedStandardOutputStillRuns) {
 
 // The failing test that printed, then the passing one, in a serial run.
 TEST(Fixture, FailureSectionShowsCapturedOutput) {
-  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--test-threads", "1", "--exact", "fixture::prints_and_fails",
-                                     "fixture::passes"});
+  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--test-threads", "1", "--exact",
+                                           "fixture::prints_and_fails", "fixture::passes"});
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(
@@ -165,14 +184,14 @@ TEST(Fixture, FailureSectionShowsCapturedOutput) {
       "\nfailures:\n\n"
       "---- fixture::prints_and_fails stdout ----\n"
       "printed line\n"
-      "thread 'fixture::prints_and_fails' panicked at tests/fixtures/fixture_tests.cpp:45:3:\n"
+      "thread 'fixture::prints_and_fails' panicked at tests/fixtures/fixture_tests.cpp:47:3:\n"
       "assertion `left == right` failed\n"
       "  left: \"a\"\n"
       " right: \"b\"\n"
       "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n"
       "\n\nfailures:\n"
       "    fixture::prints_and_fails\n"
-      "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 12 filtered out; "
+      "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; "
       "finished in X.XXs\n\n");
 }
 
@@ -189,6 +208,7 @@ TEST(Fixture, EveryKindOfResult) {
       "test fixture::ignored ... ignored\n",
       "test fixture::ignored_with_message ... ignored, not today\n",
       "test fixture::passes ... ok\n",
+      "test fixture::reports_stack_size ... ok\n",
       "test fixture::thread_prints ... FAILED\n",
       "test fixture::throws_int ... FAILED\n",
       "test fixture::throws_runtime_error ... FAILED\n",
@@ -204,7 +224,7 @@ TEST(Fixture, EveryKindOfResult) {
       "runtime trouble\n",
       "thread 'fixture::throws_int' panicked at tests/fixtures/fixture_tests.cpp:1:1:\n"
       "(failure payload is not a text)\n",
-      "test result: FAILED. 5 passed; 7 failed; 2 ignored; 0 measured; 0 filtered out; "
+      "test result: FAILED. 6 passed; 7 failed; 2 ignored; 0 measured; 0 filtered out; "
       "finished in X.XXs\n\n",
   };
   for (const char* line : lines)
@@ -212,8 +232,92 @@ TEST(Fixture, EveryKindOfResult) {
   EXPECT_EQ(out.find("quiet success"), std::string::npos) << "passing output is not shown";
 }
 
+TEST(Fixture, LogFileNamesEveryResult) {
+  std::string path = temp_path("log");
+  SpawnResult r = run(FIXTURE_TESTS_PATH,
+                      {"--test-threads", "1", "--logfile", path, "--exact",
+                       "fixture::error_returned", "fixture::expected_failure_wrong_text",
+                       "fixture::ignored", "fixture::ignored_with_message", "fixture::passes"});
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_EQ(testsupport::read_file(path),
+            "failed fixture::error_returned\n"
+            "failed: panic did not contain expected string\n"
+            "      panic message: `\"haystack\"`,\n"
+            " expected substring: `\"needle\"` fixture::expected_failure_wrong_text\n"
+            "ignored fixture::ignored\n"
+            "ignored: not today fixture::ignored_with_message\n"
+            "ok fixture::passes\n");
+  std::filesystem::remove(path);
+}
+
+// The log line goes out in its three pieces: result and name, the time when there is one, and
+// the line feed. Only a system-call trace shows the pieces.
+TEST(Fixture, LogLineIsWrittenInItsPieces) {
+  auto strace = testsupport::pipe_through("command -v strace", "");
+  if (!strace || strace->empty())
+    GTEST_SKIP() << "strace is not installed";
+  strace->pop_back();
+  testsupport::TempDir dir("log_pieces");
+  const std::string log = (dir.path() / "log").string();
+  const std::string trace = (dir.path() / "trace").string();
+  struct Case {
+    std::vector<std::string> timing;
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {{}, {"ok fixture::passes", "\\n"}},
+      {{"-Zunstable-options", "--report-time"}, {"ok fixture::passes", " <X.XXXs>", "\\n"}},
+  };
+  for (const auto& c : cases) {
+    SpawnOptions options;
+    // Only the writes into the log file, each in full.
+    options.args = {"-qqf", "-s1000", "-etrace=write", "-esignal=none", "-P" + log, "-o" + trace};
+    options.args.insert(options.args.end(),
+                        {FIXTURE_TESTS_PATH, "--exact", "fixture::passes", "--logfile", log});
+    options.args.insert(options.args.end(), c.timing.begin(), c.timing.end());
+    options.env = testsupport::clean_env();
+    options.env["UNSTABLE_BOOTSTRAP"] = "";
+    // The leak checker cannot run under a tracer.
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    SpawnResult r = spawn(*strace, options);
+    if (r.exit_code != 0 && r.err.find("ptrace") != std::string::npos)
+      GTEST_SKIP() << "tracing is not permitted here: " << r.err;
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> writes;
+    std::istringstream lines(normalize_times(testsupport::read_file(trace)));
+    static const std::regex call("write\\([0-9]+, \"(.*)\", [0-9]+\\)");
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch match;
+      if (std::regex_search(line, match, call))
+        writes.push_back(match[1]);
+    }
+    EXPECT_EQ(writes, c.writes) << testsupport::read_file(trace);
+  }
+}
+
+TEST(Fixture, MinStackSetsTheStackOfTestThreads) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* stack;
+  };
+  const Case cases[] = {
+      {{}, "stack of 2097152 bytes\n"},
+      {{{"MIN_STACK", "4194304"}}, "stack of 4194304 bytes\n"},
+      {{{"MIN_STACK", "+4194304"}}, "stack of 4194304 bytes\n"},
+      {{{"MIN_STACK", "4 MiB"}}, "stack of 2097152 bytes\n"},
+      {{{"MIN_STACK", "-4194304"}}, "stack of 2097152 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SpawnResult r =
+        run(FIXTURE_TESTS_PATH, {"--nocapture", "--exact", "fixture::reports_stack_size"}, c.env);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find(c.stack), std::string::npos) << c.stack << r.out;
+  }
+}
+
 TEST(Fixture, ShowOutputAddsTheSuccessesSection) {
-  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--show-output", "--exact", "fixture::prints_and_passes"});
+  SpawnResult r =
+      run(FIXTURE_TESTS_PATH, {"--show-output", "--exact", "fixture::prints_and_passes"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(normalize_times(r.out),
             "\nrunning 1 test\n"
@@ -221,7 +325,7 @@ TEST(Fixture, ShowOutputAddsTheSuccessesSection) {
             "\nsuccesses:\n\n"
             "---- fixture::prints_and_passes stdout ----\nquiet success\n"
             "\n\nsuccesses:\n    fixture::prints_and_passes\n"
-            "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out; "
+            "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; "
             "finished in X.XXs\n\n");
 }
 
@@ -242,8 +346,9 @@ TEST(Fixture, NocaptureLetsTestsPrintDirectly) {
 }
 
 TEST(Fixture, RefusedThreadsRunTestsOnTheDriverThread) {
-  SpawnResult r = run(FIXTURE_TESTS_PATH, {"--test-threads", "4", "fixture::fails", "fixture::passes"},
-                      {{"MIN_STACK", "1000000000000000"}});
+  SpawnResult r =
+      run(FIXTURE_TESTS_PATH, {"--test-threads", "4", "fixture::fails", "fixture::passes"},
+          {{"MIN_STACK", "1000000000000000"}});
   EXPECT_EQ(r.exit_code, 101) << r.err;
   EXPECT_NE(r.out.find("thread 'main' panicked at"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 passed; 1 failed;"), std::string::npos) << r.out;

@@ -1,14 +1,19 @@
-// The run loop, with a short warning time in place of the minute that users get.
+// The run loop, with a short warning time in place of the minute that users get, and the
+// running of one test that it calls.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <chrono>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "report/failure.h"
 #include "runner/run_test.h"
 #include "runner/schedule.h"
+#include "tests/support/stdout_redirect.h"
 
 namespace {
 
@@ -172,6 +177,88 @@ TEST(JoinTest, LateFailureTurnsOnlyAPassIntoAFailure) {
       EXPECT_EQ(finished.outcome.message, "panicked after reporting success");
     }
   }
+}
+
+// One test through start_test and join_test, as the loops run it.
+struct Started {
+  bool threaded = false;
+  runner::FinishedTest finished;
+};
+
+Started start_one(const runner::RunOptions& options, bool treat_as_ignored,
+                  runner::TestRecord record) {
+  runner::ResultChannel channel;
+  auto thread =
+      runner::start_test(options, treat_as_ignored, 7, std::move(record), channel.sender());
+  Started started{thread.has_value(), channel.receive()};
+  runner::join_test(std::move(thread), started.finished);
+  return started;
+}
+
+TEST(StartTest, IgnoredTimedAndCapturedResults) {
+  using Kind = runner::TestOutcome::Kind;
+  runner::RunOptions timed;
+  timed.timing = runner::TimingOptions{};
+  runner::RunOptions untimed;
+  runner::RunOptions uncaptured;
+  uncaptured.nocapture = true;
+  struct Case {
+    const char* what;
+    const runner::RunOptions& options;
+    bool ignore;
+    bool treat_as_ignored;
+    bool fail;
+    bool threaded;
+    Kind kind;
+    bool has_time;
+    const char* output;
+    const char* on_stdout;
+  };
+  const Case cases[] = {
+      {"marked ignored", timed, true, false, false, false, Kind::Ignored, false, "", ""},
+      {"treated as ignored", timed, false, true, false, false, Kind::Ignored, false, "", ""},
+      {"passes, timed", timed, false, false, false, true, Kind::Ok, true, "printed\n", ""},
+      {"fails, timed", timed, false, false, true, true, Kind::Failed, true, "printed\n", ""},
+      {"passes, untimed", untimed, false, false, false, true, Kind::Ok, false, "printed\n", ""},
+      {"uncaptured", uncaptured, false, false, false, true, Kind::Ok, false, "", "printed\n"},
+  };
+  for (const auto& c : cases) {
+    int calls = 0;
+    runner::TestRecord record;
+    record.desc.name = "unit::case";
+    record.desc.ignore = c.ignore;
+    record.function = runner::TestFunction::owned([&calls, fail = c.fail] {
+      ++calls;
+      std::cout << "printed\n";
+      return fail ? runner::TestResult::error("returned") : runner::TestResult::success();
+    });
+    testsupport::StdoutRedirect redirect;
+    Started started = start_one(c.options, c.treat_as_ignored, std::move(record));
+    EXPECT_EQ(redirect.contents(), c.on_stdout) << c.what;
+    EXPECT_EQ(calls, c.kind == Kind::Ignored ? 0 : 1) << c.what;
+    EXPECT_EQ(started.threaded, c.threaded) << c.what;
+    EXPECT_EQ(started.finished.number, 7u) << c.what;
+    EXPECT_EQ(started.finished.desc.name, "unit::case") << c.what;
+    EXPECT_EQ(started.finished.outcome.kind, c.kind) << c.what;
+    EXPECT_EQ(started.finished.exec_time.has_value(), c.has_time) << c.what;
+    EXPECT_EQ(started.finished.output, c.output) << c.what;
+  }
+}
+
+TEST(StartTest, ThreadCarriesTheFullNameAndTheSystemItsFirst15Bytes) {
+  std::string reported;
+  char system_name[32] = {};
+  runner::TestRecord record;
+  record.desc.name = "unit::longer_than_fifteen_bytes";
+  record.function = runner::TestFunction::owned([&] {
+    reported = report::current_thread_name();
+    pthread_getname_np(pthread_self(), system_name, sizeof system_name);
+    return runner::TestResult::success();
+  });
+  Started started = start_one({}, false, std::move(record));
+  EXPECT_TRUE(started.threaded);
+  EXPECT_EQ(reported, "unit::longer_than_fifteen_bytes");
+  EXPECT_STREQ(system_name, "unit::longer_th");
 }
 
 }  // namespace
