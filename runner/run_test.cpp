@@ -51,6 +51,8 @@ std::optional<report::FailurePayload> call_guarded(const TestDescription& desc,
   } catch (report::Failure& failure) {
     return failure.take_payload();
   } catch (...) {
+    if (handling_thread_exit())
+      throw;
     report::FailurePayload payload = report::payload_of_current_exception();
     report::report_foreign_failure(payload,
                                    {desc.source_file, static_cast<std::uint32_t>(desc.start_line),
@@ -73,7 +75,19 @@ struct TestJob {
     std::optional<Clock::time_point> start;
     if (timing)
       start = Clock::now();
-    auto payload = call_guarded(test.desc, [&] { return run_test_entry(test.function); });
+    std::optional<report::FailurePayload> payload;
+    try {
+      payload = call_guarded(test.desc, [&] { return run_test_entry(test.function); });
+    } catch (...) {
+      // Only the unwinding of a test that ended its own thread gets here; the test still gets
+      // its one result.
+      install_capture(nullptr);
+      sender.send(FinishedTest{
+          number, test.desc, test.function.kind,
+          TestOutcome::failed_with_message("the test ended its thread before it returned"),
+          std::nullopt, buffer->copy()});
+      throw;
+    }
     std::optional<Duration> exec_time;
     if (start)
       exec_time = Duration::between(*start, Clock::now());

@@ -329,12 +329,11 @@ int test_main(TestTable table) {
   try {
     run_test_table(table);
   } catch (report::Failure&) {
-    std::fflush(stdout);
-    return 101;
+    // Reported when raised; tests may still be running, as after a refused thread start.
+    exit_with_failure();
   } catch (...) {
     report::report_foreign_failure(report::payload_of_current_exception(), {__FILE__, __LINE__, 1});
-    std::fflush(stdout);
-    return 101;
+    exit_with_failure();
   }
   std::fflush(stdout);
   return 0;

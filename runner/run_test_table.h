@@ -14,8 +14,9 @@ namespace runner {
 // when a test failed or the command line was refused.
 void run_test_table(TestTable table);
 
-// The whole main of a test program: runs the table and gives the exit status. A failure raised
-// on the main thread has been reported already and gives 101.
+// The whole main of a test program: runs the table and gives the exit status 0, or ends the
+// process with status 101 (a failed test, a refused command line, or a failure raised on the
+// main thread, whose report has been written already).
 int test_main(TestTable table);
 
 // Lists the selected tests in the format of the options.

@@ -1,5 +1,6 @@
 #include "runner/test_thread.h"
 
+#include <cxxabi.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -33,6 +34,10 @@ void* thread_main(void* arg) {
   try {
     start->body();
   } catch (...) {
+    if (handling_thread_exit()) {
+      install_capture(nullptr);
+      throw;
+    }
     end.failed = true;
     end.payload = report::payload_of_current_exception();
   }
@@ -70,6 +75,10 @@ ThreadEnd TestThread::join() {
     joinable_ = false;
   }
   return std::move(*slot_);
+}
+
+bool handling_thread_exit() {
+  return abi::__cxa_current_exception_type() == nullptr;
 }
 
 std::size_t runner_stack_size() {

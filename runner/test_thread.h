@@ -40,6 +40,10 @@ class TestThread {
   bool joinable_ = true;
 };
 
+// Inside a catch-all handler: whether what is being handled is the unwinding of pthread_exit or
+// a cancellation, which carries no C++ exception and must be rethrown.
+bool handling_thread_exit();
+
 // The stack size of the runner's threads: MIN_STACK when it is an unsigned decimal number,
 // else 2 MiB. Read once, at the first call.
 std::size_t runner_stack_size();

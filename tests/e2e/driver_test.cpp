@@ -387,3 +387,22 @@ TEST(Fixture, BenchmarkModeIgnoresTestsWithoutTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fixture, ATestThatEndsItsThreadStillGetsOneResult) {
+  for (const char* threads : {"1", "2"}) {
+    SpawnResult r = run(THREAD_EXIT_PATH, {"--test-threads", threads});
+    EXPECT_EQ(r.exit_code, 101) << r.err;
+    std::string out = normalize_times(r.out);
+    EXPECT_NE(out.find("test thread_exit::exits_its_thread ... FAILED\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("---- thread_exit::exits_its_thread stdout ----\nabout to leave\nnote: "
+                       "the test ended its thread before it returned\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("1 passed; 1 failed;"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
