@@ -1,0 +1,78 @@
+// Threads that a test starts itself, with std::thread, std::jthread, std::async or
+// pthread_create, inherit its output capture like the runner's own threads. This file defines
+// pthread_create for the whole program: the executable's definition takes precedence over the C
+// library's and a sanitizer's, also for the calls from libstdc++, and forwards to the next one
+// with the start routine wrapped. Programs opt in by linking testrunner::thread_capture; a
+// fully static program cannot, as it has no other pthread_create to forward to.
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "runner/capture.h"
+
+// A sanitizer runtime intercepts pthread_create under this name. Linked into the executable
+// (clang's default), its own pthread_create is weak and loses to ours, so ours calls the
+// interceptor, or the sanitizer would not know the thread.
+extern "C" int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*),
+                                            void*) __attribute__((weak));
+
+namespace runner {
+
+namespace {
+
+using StartRoutine = void* (*)(void*);
+using CreateThread = int (*)(pthread_t*, const pthread_attr_t*, StartRoutine, void*);
+
+CreateThread next_pthread_create() {
+  static const CreateThread next = [] {
+    if (__interceptor_pthread_create)
+      return &__interceptor_pthread_create;
+    return reinterpret_cast<CreateThread>(dlsym(RTLD_NEXT, "pthread_create"));
+  }();
+  return next;
+}
+
+struct Start {
+  StartRoutine routine;
+  void* arg;
+  CaptureRef capture;
+};
+
+// The capture slot is thread-local, so the thread drops the inherited reference when it ends,
+// whether the routine returns, calls pthread_exit or is cancelled.
+void* start_with_capture(void* raw) {
+  std::unique_ptr<Start> start(static_cast<Start*>(raw));
+  StartRoutine routine = start->routine;
+  void* arg = start->arg;
+  install_capture(std::move(start->capture));
+  start.reset();
+  return routine(arg);
+}
+
+}  // namespace
+
+}  // namespace runner
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
+                              void* (*routine)(void*), void* arg) noexcept {
+  // A fully static program has no pthread_create of the C library to forward to.
+  runner::CreateThread next = runner::next_pthread_create();
+  if (!next)
+    return ENOSYS;
+  runner::CaptureRef capture = runner::current_capture();
+  // A thread without a capture starts its threads exactly as the C library would.
+  if (!capture)
+    return next(thread, attr, routine, arg);
+  std::unique_ptr<runner::Start> start(new (std::nothrow)
+                                           runner::Start{routine, arg, std::move(capture)});
+  if (!start)
+    return EAGAIN;
+  int rc = next(thread, attr, &runner::start_with_capture, start.get());
+  if (rc == 0)
+    start.release();  // the new thread owns it now
+  return rc;
+}

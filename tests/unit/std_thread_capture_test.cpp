@@ -1,0 +1,161 @@
+// Threads that a test starts without the runner's helpers inherit its capture: every standard
+// way of starting one, threads of threads, the runner's own threads, and threads that end by
+// pthread_exit or cancellation.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+
+#include "report/failure.h"
+#include "runner/capture.h"
+#include "runner/test_thread.h"
+#include "tests/support/stdout_redirect.h"
+
+namespace {
+
+using Body = std::function<void()>;
+
+void* run_body(void* body) {
+  (*static_cast<Body*>(body))();
+  return nullptr;
+}
+
+void start_pthread(const Body& body) {
+  Body copy = body;
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, nullptr, &run_body, &copy), 0);
+  pthread_join(thread, nullptr);
+}
+
+struct Starter {
+  const char* name;
+  void (*start_and_wait)(const Body&);
+};
+
+const Starter starters[] = {
+    {"std::thread", [](const Body& body) { std::thread(body).join(); }},
+    {"std::jthread", [](const Body& body) { std::jthread{body}; }},
+    {"std::async", [](const Body& body) { std::async(std::launch::async, body).get(); }},
+    {"pthread_create", &start_pthread},
+};
+
+TEST(StdThreadCapture, EveryWayOfStartingAThreadInheritsTheCapture) {
+  for (const Starter& starter : starters) {
+    SCOPED_TRACE(starter.name);
+    auto buffer = std::make_shared<runner::CaptureBuffer>();
+    runner::install_capture(buffer);
+    starter.start_and_wait([&] {
+      std::cout << "from " << starter.name << '\n';
+      std::cerr << "err\n";
+    });
+    runner::install_capture(nullptr);
+    EXPECT_EQ(buffer->copy(), std::string("from ") + starter.name + "\nerr\n");
+    EXPECT_EQ(buffer.use_count(), 1) << "the ended thread still holds the buffer";
+  }
+}
+
+TEST(StdThreadCapture, ThreadsStartedByAStartedThreadInheritItToo) {
+  auto buffer = std::make_shared<runner::CaptureBuffer>();
+  runner::install_capture(buffer);
+  std::thread([] {
+    std::cout << "child\n";
+    std::async(std::launch::async, [] { std::cout << "grandchild\n"; }).get();
+  }).join();
+  runner::install_capture(nullptr);
+  EXPECT_EQ(buffer->copy(), "child\ngrandchild\n");
+  EXPECT_EQ(buffer.use_count(), 1);
+}
+
+// The capture is the starter's at the moment the thread starts; a helper that fails reports
+// into it under the name of a thread that has none.
+TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
+  auto buffer = std::make_shared<runner::CaptureBuffer>();
+  runner::install_capture(buffer);
+  std::thread helper([] {
+    try {
+      report::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
+    } catch (const report::Failure&) {
+    }
+  });
+  runner::install_capture(nullptr);
+  helper.join();
+  EXPECT_TRUE(
+      buffer->copy().starts_with("thread '<unnamed>' panicked at helper.cpp:3:4:\n"
+                                 "helper failed\n"))
+      << buffer->copy();
+}
+
+TEST(StdThreadCapture, AThreadStartedWithoutACaptureHasNone) {
+  runner::install_capture(std::make_shared<runner::CaptureBuffer>());
+  runner::install_capture(nullptr);  // capture is now in use in the process, not on this thread
+  testsupport::StdoutRedirect redirect;
+  bool had_capture = true;
+  Body body = [&] {
+    had_capture = runner::current_capture() != nullptr;
+    std::cout << "to the terminal\n";
+  };
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, nullptr, &run_body, &body), 0);
+  pthread_join(thread, nullptr);
+  EXPECT_FALSE(had_capture);
+  EXPECT_EQ(redirect.contents(), "to the terminal\n");
+}
+
+void* print_and_exit(void*) {
+  std::cout << "before pthread_exit\n";
+  pthread_exit(nullptr);
+}
+
+void* print_and_wait_for_cancellation(void* started) {
+  std::cout << "waiting\n";
+  static_cast<std::atomic<bool>*>(started)->store(true);
+  for (;;)
+    pause();
+}
+
+TEST(StdThreadCapture, PthreadExitAndCancellationDropTheInheritedReference) {
+  auto buffer = std::make_shared<runner::CaptureBuffer>();
+  runner::install_capture(buffer);
+  pthread_t exiting;
+  ASSERT_EQ(pthread_create(&exiting, nullptr, &print_and_exit, nullptr), 0);
+  pthread_join(exiting, nullptr);
+  EXPECT_EQ(buffer.use_count(), 2) << "after pthread_exit: held by `buffer` and this thread only";
+
+  std::atomic<bool> started{false};
+  pthread_t cancelled;
+  ASSERT_EQ(pthread_create(&cancelled, nullptr, &print_and_wait_for_cancellation, &started), 0);
+  while (!started.load())
+    std::this_thread::yield();
+  pthread_cancel(cancelled);
+  void* result = nullptr;
+  pthread_join(cancelled, &result);
+  runner::install_capture(nullptr);
+  EXPECT_EQ(result, PTHREAD_CANCELED);
+  EXPECT_EQ(buffer.use_count(), 1) << "after cancellation";
+  EXPECT_EQ(buffer->copy(), "before pthread_exit\nwaiting\n");
+}
+
+// The runner's threads pass the capture on themselves; going through the same pthread_create
+// must not leave a reference behind or write anything twice.
+TEST(StdThreadCapture, RunnerThreadsStartedUnderACaptureWriteIntoItOnce) {
+  auto buffer = std::make_shared<runner::CaptureBuffer>();
+  runner::install_capture(buffer);
+  auto started = runner::spawn_named_thread(
+      "helper", [] { std::cout << "from thread '" << report::current_thread_name() << "'\n"; });
+  runner::install_capture(nullptr);
+  ASSERT_TRUE(std::holds_alternative<runner::TestThread>(started));
+  EXPECT_FALSE(std::get<runner::TestThread>(started).join().failed);
+  EXPECT_EQ(buffer->copy(), "from thread 'helper'\n");
+  EXPECT_EQ(buffer.use_count(), 1);
+}
+
+}  // namespace
