@@ -21,8 +21,6 @@ class ConsoleOutput {
  public:
   static ConsoleOutput for_listing() { return ConsoleOutput(true, ColorTerminal::open()); }
   static ConsoleOutput for_run() { return ConsoleOutput(false, ColorTerminal::open()); }
-  // Plain standard output, whatever TERM says.
-  static ConsoleOutput plain() { return ConsoleOutput(false, std::nullopt); }
 
   ConsoleOutput(ConsoleOutput&& other) noexcept;
   ConsoleOutput& operator=(ConsoleOutput&&) = delete;

@@ -86,10 +86,6 @@ Failure::~Failure() {
     --thread_failures_in_progress;
 }
 
-int failures_in_progress_on_thread() {
-  return thread_failures_in_progress;
-}
-
 FailureHook set_failure_hook(FailureHook hook) {
   return failure_hook.exchange(hook);
 }

@@ -91,9 +91,6 @@ TraceMode trace_mode_for(const std::optional<std::string>& value);
 // The process's mode, read from TEST_BACKTRACE at the first call and fixed from then on.
 TraceMode trace_mode();
 
-// The number of failures in progress on the calling thread: raised and not yet finished.
-int failures_in_progress_on_thread();
-
 // Reports a failure that reached a test's boundary without raise_failure (a std::exception or
 // a value of another type) through the hook, as if it had been raised there.
 void report_foreign_failure(const FailurePayload& payload, SourceLocation location);
