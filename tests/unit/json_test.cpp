@@ -13,6 +13,7 @@
 #include "report/json.h"
 #include "report/json_escape.h"
 #include "report/number_format.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -28,11 +29,7 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-TestDescription named(std::string name) {
-  TestDescription desc;
-  desc.name = std::move(name);
-  return desc;
-}
+using testsupport::named;
 
 bench::BenchResult bench_with(double median, double min, double max, std::size_t mib) {
   bench::BenchResult result;

@@ -9,6 +9,7 @@
 
 #include "report/junit.h"
 #include "report/xml_escape.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -19,12 +20,7 @@ using runner::TestDescription;
 using runner::TestKind;
 using runner::TestOutcome;
 
-TestDescription named(std::string name, TestKind kind = TestKind::Unknown) {
-  TestDescription desc;
-  desc.name = std::move(name);
-  desc.kind = kind;
-  return desc;
-}
+using testsupport::named;
 
 report::JunitResult result_of(std::string name, TestOutcome outcome, Duration time = {},
                               std::string output = "") {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "report/pretty.h"
+#include "tests/support/records.h"
 #include "tests/support/stdout_redirect.h"
 
 namespace {
@@ -9,11 +10,7 @@ namespace {
 using runner::TestDescription;
 using runner::TestOutcome;
 
-TestDescription named(std::string name) {
-  TestDescription test;
-  test.name = std::move(name);
-  return test;
-}
+using testsupport::named;
 
 template <class Body>
 std::string written(report::ConsoleSettings settings, std::optional<runner::TimingOptions> timing,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/terse.h"
+#include "tests/support/records.h"
 #include "tests/support/stdout_redirect.h"
 
 namespace {
@@ -13,11 +14,7 @@ namespace {
 using runner::TestDescription;
 using runner::TestOutcome;
 
-TestDescription named(std::string name) {
-  TestDescription test;
-  test.name = std::move(name);
-  return test;
-}
+using testsupport::named;
 
 TestDescription benchmark(std::string name) {
   TestDescription test = named(std::move(name));
