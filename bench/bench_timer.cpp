@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/stats.h"
-#include "report/number_format.h"
+#include "report/text/number_format.h"
 
 namespace bench {
 namespace {
@@ -59,21 +59,22 @@ BenchResult bench_result(const BenchTimer& timer) {
 }
 
 std::size_t throughput(std::uint64_t bytes, double median_ns) {
-  const std::uint64_t ns_per_iter = std::max<std::uint64_t>(report::truncate_to_u64(median_ns), 1);
+  const std::uint64_t ns_per_iter =
+      std::max<std::uint64_t>(report::text::truncate_to_u64(median_ns), 1);
   // Unsigned arithmetic: the product wraps modulo 2^64.
   return bytes * 1000 / ns_per_iter;
 }
 
 std::string format_bench_result(const BenchResult& result) {
   const SampleSummary& summary = result.summary;
-  const std::string median = group_thousands(report::truncate_to_u64(summary.median));
+  const std::string median = group_thousands(report::text::truncate_to_u64(summary.median));
   std::string text;
   if (median.size() < 11) {
     text.assign(11 - median.size(), ' ');
   }
   text += median;
   text += " ns/iter (+/- ";
-  text += group_thousands(report::truncate_to_u64(summary.max - summary.min));
+  text += group_thousands(report::text::truncate_to_u64(summary.max - summary.min));
   text += ")";
   if (result.mib_per_second != 0) {
     text += " = ";

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "bench/bench_timer.h"
-#include "report/assert.h"
-#include "report/failure.h"
+#include "report/failure/assert.h"
+#include "report/failure/failure.h"
 
 namespace bench {
 namespace {
 
-[[noreturn]] void refuse(std::string_view message, report::SourceLocation where) {
-  report::raise_failure(message, where);
+[[noreturn]] void refuse(std::string_view message, report::failure::SourceLocation where) {
+  report::failure::raise_failure(message, where);
 }
 
 // Flipping the magnitude bits of negative values makes the bit patterns, read as signed

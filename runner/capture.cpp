@@ -5,7 +5,7 @@
 #include <iostream>
 #include <streambuf>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
 
 namespace runner {
 
@@ -62,6 +62,10 @@ class StreamRouting {
   std::streambuf* old_log_;
 };
 
+void write_report_through_capture(std::string_view text) {
+  write_through_capture(StdStream::Err, text);
+}
+
 }  // namespace
 
 void route_standard_streams() {
@@ -73,6 +77,7 @@ CaptureRef install_capture(CaptureRef buffer) {
   if (buffer && !capture_used.load(std::memory_order_relaxed)) {
     route_standard_streams();
     capture_used.store(true, std::memory_order_relaxed);
+    report::failure::set_report_output(&write_report_through_capture);
   }
   return std::exchange(capture_slot, std::move(buffer));
 }
@@ -85,7 +90,7 @@ void run_with_capture(CaptureRef capture, const std::function<void()>& body) {
   install_capture(std::move(capture));
   try {
     body();
-  } catch (report::Failure&) {
+  } catch (report::failure::Failure&) {
     // Reported into the capture when it was raised; it ends this thread only.
   }
   install_capture(nullptr);

@@ -1,6 +1,6 @@
 #include "runner/classify.h"
 
-#include "report/render_debug.h"
+#include "report/failure/render_debug.h"
 #include "runner/environment.h"
 #include "runner/number_parse.h"
 
@@ -20,7 +20,7 @@ TimeLimit time_limit(const TimingOptions& timing, TestKind kind) {
   return {warning_time, Duration{warning_time.secs * 2, 0}};
 }
 
-TestOutcome classify(const TestDescription& test, const report::FailurePayload* payload,
+TestOutcome classify(const TestDescription& test, const report::failure::FailurePayload* payload,
                      const std::optional<TimingOptions>& timing,
                      const std::optional<Duration>& exec_time) {
   const PanicExpectation& expected = test.failure_expectation;
@@ -30,18 +30,18 @@ TestOutcome classify(const TestDescription& test, const report::FailurePayload* 
   } else if (payload == nullptr) {
     return TestOutcome::failed_with_message("test did not panic as expected");
   } else if (expected.kind == PanicExpectation::Kind::WithSubstring) {
-    auto text = report::payload_text(*payload);
+    auto text = report::failure::payload_text(*payload);
     if (!text) {
-      const auto& opaque = std::get<report::OpaquePayload>(*payload);
+      const auto& opaque = std::get<report::failure::OpaquePayload>(*payload);
       return TestOutcome::failed_with_message(
           "expected panic with string value,\n found non-string value: `" + opaque.type_name +
-          "`\n     expected substring: `" + report::render_debug(expected.expected) + "`");
+          "`\n     expected substring: `" + report::failure::render_debug(expected.expected) + "`");
     }
     if (text->find(expected.expected) == std::string_view::npos) {
       return TestOutcome::failed_with_message(
           "panic did not contain expected string\n      panic message: `" +
-          report::render_debug(*text) + "`,\n expected substring: `" +
-          report::render_debug(expected.expected) + "`");
+          report::failure::render_debug(*text) + "`,\n expected substring: `" +
+          report::failure::render_debug(expected.expected) + "`");
     }
   }
   if (timing && exec_time && timing->enforce &&
@@ -66,7 +66,7 @@ std::optional<TimeLimit> limits_from_environment(const char* name) {
   if (!value)
     return std::nullopt;
   auto fail = [](std::string message) {
-    report::raise_failure(std::move(message), {__FILE__, __LINE__, 1});
+    report::failure::raise_failure(std::move(message), {__FILE__, __LINE__, 1});
   };
   std::size_t comma = value->find(',');
   if (comma == std::string::npos) {

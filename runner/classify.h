@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
 #include "runner/duration.h"
 #include "runner/outcome.h"
-#include "runner/test_record.h"
+#include "runner/record.h"
 
 namespace runner {
 
@@ -18,7 +18,7 @@ inline constexpr Duration warning_time{60, 0};
 TimeLimit time_limit(const TimingOptions& timing, TestKind kind);
 
 // `payload` is absent when the test function returned success.
-TestOutcome classify(const TestDescription& test, const report::FailurePayload* payload,
+TestOutcome classify(const TestDescription& test, const report::failure::FailurePayload* payload,
                      const std::optional<TimingOptions>& timing,
                      const std::optional<Duration>& exec_time);
 

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
+#include "report/text/utf8.h"
 #include "runner/classify.h"
 #include "runner/concurrency.h"
 #include "runner/environment.h"
@@ -18,17 +19,10 @@ namespace {
 
 constexpr std::size_t option_count = option_table.size();
 
-bool is_utf8_continuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
-}
-
 // The byte length of the character that starts `text`; arguments are UTF-8, so a letter of a
 // group or a one-letter name may take several bytes.
 std::size_t first_character_size(std::string_view text) {
-  std::size_t size = 1;
-  while (size < text.size() && is_utf8_continuation(text[size]))
-    ++size;
-  return size;
+  return report::text::decode_utf8(text).length;
 }
 
 // A name of one character is a short name, even when written after "--"; an empty name names
@@ -197,8 +191,8 @@ ParseResult validate(const std::vector<std::string>& arguments, Occurrences& fou
     if (auto value = env_var("TEST_SHUFFLE_SEED")) {
       auto parsed = parse_u64(*value);
       if (!parsed.value) {
-        report::raise_failure("TEST_SHUFFLE_SEED is `" + *value + "`, should be a number.",
-                              {__FILE__, __LINE__, 1});
+        report::failure::raise_failure("TEST_SHUFFLE_SEED is `" + *value + "`, should be a number.",
+                                       {__FILE__, __LINE__, 1});
       }
       options.shuffle_seed = parsed.value;
     }
@@ -277,8 +271,9 @@ std::uint64_t default_concurrency() {
   if (auto value = env_var("TEST_THREADS")) {
     auto parsed = parse_u64(*value);
     if (!parsed.value || *parsed.value == 0) {
-      report::raise_failure("TEST_THREADS is `" + *value + "`, should be a positive integer.",
-                            {__FILE__, __LINE__, 1});
+      report::failure::raise_failure(
+          "TEST_THREADS is `" + *value + "`, should be a positive integer.",
+          {__FILE__, __LINE__, 1});
     }
     return *parsed.value;
   }

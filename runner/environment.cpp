@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "report/text.h"
+#include "report/text/utf8.h"
 
 namespace runner {
 
 std::optional<std::string> env_var(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr || !report::is_valid_utf8(value))
+  if (value == nullptr || !report::text::is_valid_utf8(value))
     return std::nullopt;
   return std::string(value);
 }

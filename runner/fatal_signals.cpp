@@ -15,8 +15,9 @@
 #include <optional>
 #include <string_view>
 
-#include "report/assert.h"
-#include "report/failure.h"
+#include "report/failure/assert.h"
+#include "report/failure/failure.h"
+#include "report/failure/raw_stderr.h"
 
 namespace runner {
 
@@ -37,22 +38,15 @@ struct OverflowInfo {
 // Written once at start-up, before any other thread exists.
 std::atomic<bool> handlers_are_ours{false};
 
-void write_stderr(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n <= 0)
-      return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 void on_fault(int signal, siginfo_t* info, void*) {
   const OverflowInfo& self = overflow_info;
   auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   if (self.guard_start <= address && address < self.guard_end) {
-    write_stderr("\nthread '");
-    write_stderr(self.name ? std::string_view(self.name, self.name_size) : "<unknown>");
-    write_stderr("' has overflowed its stack\nfatal runtime error: stack overflow\n");
+    report::failure::write_stderr_raw("\nthread '");
+    report::failure::write_stderr_raw(self.name ? std::string_view(self.name, self.name_size)
+                                                : "<unknown>");
+    report::failure::write_stderr_raw(
+        "' has overflowed its stack\nfatal runtime error: stack overflow\n");
     std::abort();
   }
   // Any other fault happens again on return, under the system's own action.
@@ -176,18 +170,19 @@ bool has_default_action(const struct sigaction& action) {
   if (current) {
     try {
       throw;
-    } catch (const report::Failure&) {
+    } catch (const report::failure::Failure&) {
       // Reported when it was raised.
     } catch (...) {
-      report::report_foreign_failure(report::payload_of_current_exception(), REPORT_HERE());
+      report::failure::report_foreign_failure(report::failure::payload_of_current_exception(),
+                                              REPORT_HERE());
     }
   }
   bool during_cleanup = in_flight >= 2;
   std::string_view message = in_flight == 0   ? "terminate called without an active exception"
                              : during_cleanup ? "panic in a destructor during cleanup"
                                               : "panic in a function that cannot unwind";
-  report::raise_failure(message, REPORT_HERE(), /*can_propagate=*/false,
-                        /*no_backtrace=*/during_cleanup);
+  report::failure::raise_failure(message, REPORT_HERE(), /*can_propagate=*/false,
+                                 /*no_backtrace=*/during_cleanup);
 }
 
 }  // namespace
@@ -239,8 +234,8 @@ StackOverflowGuard::StackOverflowGuard() {
     alt_stack_ = mapping->base;
     alt_size_ = mapping->size;
   }
-  if (report::current_thread_has_name()) {
-    name_ = report::current_thread_name();
+  if (report::failure::current_thread_has_name()) {
+    name_ = report::failure::current_thread_name();
     register_guard(name_.data(), name_.size());
   } else {
     register_guard(nullptr, 0);

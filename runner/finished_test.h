@@ -7,7 +7,7 @@
 
 #include "runner/duration.h"
 #include "runner/outcome.h"
-#include "runner/test_record.h"
+#include "runner/record.h"
 
 namespace runner {
 

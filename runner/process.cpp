@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
+#include "report/failure/raw_stderr.h"
 #include "runner/fatal_signals.h"
 
 namespace runner {
@@ -23,12 +24,6 @@ constexpr std::string_view main_thread_name = "main";
 
 int saved_argc = 0;
 char** saved_argv = nullptr;
-
-void fatal(const char* line) {
-  ssize_t ignored = ::write(STDERR_FILENO, line, std::char_traits<char>::length(line));
-  (void)ignored;
-  std::abort();
-}
 
 void reopen_closed_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -47,14 +42,14 @@ void start_up(int argc, char** argv, char**) {
   saved_argv = argv;
   reopen_closed_descriptors();
   if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
-    fatal("fatal runtime error: failed to ignore SIGPIPE\n");
+    report::failure::abort_with("fatal runtime error: failed to ignore SIGPIPE\n");
   }
   if (!install_stack_overflow_detection(main_thread_name))
-    fatal("fatal runtime error: initialization or cleanup bug\n");
+    report::failure::abort_with("fatal runtime error: initialization or cleanup bug\n");
   install_terminate_handler();
   // Line-buffered even into a pipe, so every line reaches a consumer when it is complete.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  report::set_current_thread_name(std::string(main_thread_name));
+  report::failure::set_current_thread_name(std::string(main_thread_name));
 }
 
 // Priority 101 runs before every constructor of default priority.

@@ -9,7 +9,7 @@
 
 #include "runner/duration.h"
 #include "runner/log_file.h"
-#include "runner/test_record.h"
+#include "runner/record.h"
 
 namespace runner {
 

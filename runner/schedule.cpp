@@ -3,8 +3,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include "runner/job.h"
 #include "runner/result_channel.h"
-#include "runner/run_test.h"
 
 namespace runner {
 

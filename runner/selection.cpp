@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
 
 namespace runner {
 
@@ -85,7 +85,8 @@ std::optional<std::uint64_t> shuffle_seed(const RunOptions& options) {
   // 1970 gives a seed.
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0) {
-    report::raise_failure(std::string_view("Failed to get system time"), {__FILE__, __LINE__, 1});
+    report::failure::raise_failure(std::string_view("Failed to get system time"),
+                                   {__FILE__, __LINE__, 1});
   }
   return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
          static_cast<std::uint64_t>(now.tv_nsec);

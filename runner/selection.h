@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/finished_test.h"
+#include "runner/record.h"
 #include "runner/run_options.h"
-#include "runner/test_record.h"
 
 namespace runner {
 

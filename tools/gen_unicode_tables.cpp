@@ -1,10 +1,10 @@
-// Prints report/unicode_tables.cpp: the printable and Grapheme_Extend properties of every code
+// Prints report/text/unicode_tables.cpp: the printable and Grapheme_Extend properties of every code
 // point as sorted ranges, computed with ICU. The tables must follow Unicode 15.0, so an ICU
 // that implements another version is refused rather than silently producing other tables.
 //
 // From the project root:
 //   g++ -std=c++20 tools/gen_unicode_tables.cpp $(pkg-config --cflags --libs icu-uc) -o /tmp/gen
-//   /tmp/gen > report/unicode_tables.cpp
+//   /tmp/gen > report/text/unicode_tables.cpp
 
 #include <unicode/uchar.h>
 #include <unicode/uversion.h>
@@ -99,7 +99,7 @@ int main() {
       "// Regenerate from the project root with:\n"
       "//   g++ -std=c++20 tools/gen_unicode_tables.cpp $(pkg-config --cflags --libs icu-uc) "
       "-o /tmp/gen\n"
-      "//   /tmp/gen > report/unicode_tables.cpp\n"
+      "//   /tmp/gen > report/text/unicode_tables.cpp\n"
       "#include \"report/unicode_tables.h\"\n"
       "\n"
       "#include <algorithm>\n"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden.h"
 #include "tests/support/spawn.h"
 
 namespace {
@@ -106,16 +107,6 @@ std::optional<SpawnResult> run_tool(const std::string& tool, std::vector<std::st
   return testsupport::spawn(tool, options);
 }
 
-const std::string failures_section =
-    "\nfailures:\n\n"
-    "---- benches::fails stdout ----\n"
-    "checking the checksum first\n"
-    "thread 'main' panicked at tests/fixtures/bench_fixture.cpp:29:3:\n"
-    "checksum mismatch\n"
-    "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n"
-    "\n\nfailures:\n"
-    "    benches::fails\n";
-
 // A benchmark that never iterates has the one sample 0 and no throughput, whatever its bytes.
 const std::string never_iterated = "          0 ns/iter (+/- 0)";
 
@@ -126,14 +117,8 @@ TEST(BenchMode, MeasuresBenchmarksOnTheDriversThreadAfterIgnoringTheTests) {
   EXPECT_NE(r.out.find(label("benches::never_iterates") + "bench: " + never_iterated + "\n"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(mask_summaries(normalize_times(r.out)),
-            "\nrunning 6 tests\n" + label("tests::passes") + "ignored\n" + label("tests::prints") +
-                "ignored\n" + label("benches::checksum") + "bench: M ns/iter (+/- D) = N MB/s\n" +
-                label("benches::fails") + "FAILED\n" + label(longest_name) +
-                "bench: M ns/iter (+/- D)\n" + label("benches::never_iterates") +
-                "bench: M ns/iter (+/- D)\n" + failures_section +
-                "\ntest result: FAILED. 0 passed; 1 failed; 2 ignored; 3 measured; 0 filtered out; "
-                "finished in X.XXs\n\n");
+  EXPECT_TRUE(testsupport::matches_expected("bench/bench_mode.txt",
+                                            mask_summaries(normalize_times(r.out))));
 }
 
 TEST(BenchMode, WithTestRunsTheTestsInParallelFirst) {
@@ -160,51 +145,28 @@ TEST(BenchMode, WithTestRunsTheTestsInParallelFirst) {
 TEST(BenchMode, LabelsKeepTheWidthOfBenchmarksThatAreFilteredOut) {
   SpawnResult r = run({"--bench", "--exact", "benches::never_iterates"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(normalize_times(r.out),
-            "\nrunning 1 test\n" + label("benches::never_iterates") + "bench: " + never_iterated +
-                "\n\ntest result: ok. 0 passed; 0 failed; 0 ignored; 1 measured; 5 filtered out; "
-                "finished in X.XXs\n\n");
+  EXPECT_TRUE(
+      testsupport::matches_expected("bench/filtered_benchmark.txt", normalize_times(r.out)));
 }
 
 TEST(BenchAsTest, BenchmarksRunOnceAsTests) {
   SpawnResult r = run({"--test-threads", "1"});
   EXPECT_EQ(r.exit_code, 101);
-  std::string failures = failures_section;
-  failures.replace(failures.find("'main'"), 6, "'benches::fails'");
-  EXPECT_EQ(normalize_times(r.out),
-            "\nrunning 6 tests\n" + label("benches::checksum") + "ok\n" + label("benches::fails") +
-                "FAILED\n" + label(longest_name) + "ok\n" + label("benches::never_iterates") +
-                "ok\n" + label("tests::passes") + "ok\n" + label("tests::prints") + "ok\n" +
-                failures +
-                "\ntest result: FAILED. 5 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; "
-                "finished in X.XXs\n\n");
+  EXPECT_TRUE(testsupport::matches_expected("bench/benchmarks_as_tests.txt", normalize_times(r.out)));
 }
 
 TEST(BenchListing, NamesBenchmarksAndCountsThem) {
   SpawnResult r = run({"--list"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out,
-            "benches::checksum: benchmark\n"
-            "benches::fails: benchmark\n" +
-                longest_name +
-                ": benchmark\n"
-                "benches::never_iterates: benchmark\n"
-                "tests::passes: test\n"
-                "tests::prints: test\n"
-                "\n2 tests, 4 benchmarks\n");
+  EXPECT_TRUE(testsupport::matches_expected("bench/listing.txt", r.out));
 }
 
 TEST(BenchTerse, BenchmarksGetAFullLineAndNoCharacter) {
   SpawnResult serial = run({"--bench", "-q", "--test-threads", "1"});
   EXPECT_EQ(serial.exit_code, 101);
   // A serial run writes the label when the benchmark starts, also before a result character.
-  EXPECT_EQ(mask_summaries(normalize_times(serial.out)),
-            "\nrunning 6 tests\nii" + label("benches::checksum") +
-                "bench: M ns/iter (+/- D) = N MB/s\n" + label("benches::fails") + "F" +
-                label(longest_name) + "bench: M ns/iter (+/- D)\n" +
-                label("benches::never_iterates") + "bench: M ns/iter (+/- D)\n" + failures_section +
-                "\ntest result: FAILED. 0 passed; 1 failed; 2 ignored; 3 measured; 0 filtered out; "
-                "finished in X.XXs\n\n");
+  EXPECT_TRUE(testsupport::matches_expected("bench/terse_serial.txt",
+                                            mask_summaries(normalize_times(serial.out))));
 
   SpawnResult parallel = run({"--bench", "--test", "-q", "--test-threads", "4"});
   EXPECT_EQ(parallel.exit_code, 101);
@@ -230,28 +192,7 @@ TEST(BenchJson, BenchmarkEventsCarryMedianDeviationAndThroughput) {
   masked = std::regex_replace(masked, std::regex("\"mib_per_second\": [1-9][0-9]*"),
                               "\"mib_per_second\": N");
   masked = std::regex_replace(masked, std::regex("\"exec_time\": [0-9.]+ }"), "\"exec_time\": T }");
-  const auto started = [](const std::string& name) {
-    return "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"" + name + "\" }\n";
-  };
-  const auto bench = [](const std::string& name, const std::string& throughput) {
-    return "{ \"type\": \"bench\", \"name\": \"" + name + "\", \"median\": M, \"deviation\": D" +
-           throughput + " }\n";
-  };
-  EXPECT_EQ(masked,
-            "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 6 }\n" +
-                started("tests::passes") + started("tests::prints") +
-                "{ \"type\": \"test\", \"name\": \"tests::passes\", \"event\": \"ignored\" }\n"
-                "{ \"type\": \"test\", \"name\": \"tests::prints\", \"event\": \"ignored\" }\n" +
-                started("benches::checksum") +
-                bench("benches::checksum", ", \"mib_per_second\": N") + started("benches::fails") +
-                "{ \"type\": \"test\", \"name\": \"benches::fails\", \"event\": \"failed\", "
-                "\"stdout\": \"checking the checksum first\\nthread 'main' panicked at "
-                "tests/fixtures/bench_fixture.cpp:29:3:\\nchecksum mismatch\\nnote: run with "
-                "`TEST_BACKTRACE=1` environment variable to display a backtrace\\n\" }\n" +
-                started(longest_name) + bench(longest_name, "") +
-                started("benches::never_iterates") + bench("benches::never_iterates", "") +
-                "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 0, \"failed\": 1, "
-                "\"ignored\": 2, \"measured\": 3, \"filtered_out\": 0, \"exec_time\": T }\n");
+  EXPECT_TRUE(testsupport::matches_expected("bench/json.jsonl", masked));
 
   TempFile file("bench_events.json");
   file.write(r.out);
@@ -281,20 +222,7 @@ TEST(BenchJunit, BenchmarkTestcasesTakeTheSumOfTheSamplesAsTime) {
       std::regex("(<testcase classname=\"benchmark::unknown\" name=\"[^\"]*\" time=\")"
                  "[0-9]+(?:\\.[0-9]+)?\""),
       "$1T\"");
-  const auto bench = [](const std::string& name) {
-    return "<testcase classname=\"benchmark::unknown\" name=\"" + name + "\" time=\"T\" />";
-  };
-  EXPECT_EQ(masked,
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites><testsuite name=\"test\" "
-            "package=\"test\" id=\"0\" errors=\"0\" failures=\"1\" tests=\"6\" skipped=\"2\" >" +
-                bench("benches::checksum") +
-                "<testcase classname=\"unknown\" name=\"benches::fails\" time=\"0\"><failure "
-                "type=\"assert\"/><system-out><![CDATA[checking the checksum first]]>&#xA;<![CDATA["
-                "thread 'main' panicked at tests/fixtures/bench_fixture.cpp:29:3:]]>&#xA;<![CDATA["
-                "checksum mismatch]]>&#xA;<![CDATA[note: run with `TEST_BACKTRACE=1` environment "
-                "variable to display a backtrace]]>&#xA;<![CDATA[]]></system-out></testcase>" +
-                bench(longest_name) + bench("benches::never_iterates") +
-                "<system-out/><system-err/></testsuite></testsuites>\n");
+  EXPECT_TRUE(testsupport::matches_expected("bench/junit.xml", masked));
 
   TempFile file("bench_report.xml");
   file.write(r.out);
@@ -312,23 +240,15 @@ TEST(BenchLogFile, HoldsTheSummaryTextAsTheResult) {
   TempFile log("bench_log.txt");
   SpawnResult listed = run({"--list", "--logfile", log.path()});
   EXPECT_EQ(listed.exit_code, 0);
-  EXPECT_EQ(testsupport::read_file(log.path()),
-            "benchmark benches::checksum\nbenchmark benches::fails\nbenchmark " + longest_name +
-                "\nbenchmark benches::never_iterates\ntest tests::passes\ntest tests::prints\n");
+  EXPECT_TRUE(
+      testsupport::matches_expected("bench/log_of_listing.txt", testsupport::read_file(log.path())));
 
   SpawnResult ran = run({"--bench", "--test-threads", "1", "--logfile", log.path()});
   EXPECT_EQ(ran.exit_code, 101);
   const std::string content = testsupport::read_file(log.path());
   EXPECT_NE(content.find("\n" + never_iterated + " benches::never_iterates\n"), std::string::npos)
       << content;
-  EXPECT_EQ(mask_summaries(content),
-            "ignored tests::passes\nignored tests::prints\n"
-            "M ns/iter (+/- D) = N MB/s benches::checksum\n"
-            "failed benches::fails\n"
-            "M ns/iter (+/- D) " +
-                longest_name +
-                "\n"
-                "M ns/iter (+/- D) benches::never_iterates\n");
+  EXPECT_TRUE(testsupport::matches_expected("bench/log_of_run.txt", mask_summaries(content)));
 }
 
 }  // namespace

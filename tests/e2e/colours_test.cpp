@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden.h"
 #include "tests/support/pty.h"
 #include "tests/support/spawn.h"
 
@@ -202,8 +203,8 @@ TEST_F(Colours, ColourChoiceAndTerminalDecideWhetherColourIsSent) {
       EXPECT_EQ(r.exit_code, 0) << r.err;
       out = r.out;
     }
-    EXPECT_EQ(normalize_times(out),
-              c.coloured ? passes_output("[fg2]", "[/]") : passes_output("", ""))
+    EXPECT_TRUE(testsupport::matches_expected(
+        c.coloured ? "colours/passes_marks.txt" : "colours/passes_plain.txt", normalize_times(out)))
         << "case " << &c - cases << (c.terminal ? " on a terminal" : " into a pipe");
   }
 }
@@ -212,26 +213,23 @@ TEST_F(Colours, TermNamesTheEntryWhoseSequencesAreSent) {
   struct Case {
     const char* what;
     Env env;
-    std::string on;
-    std::string off;
+    const char* golden;
   };
   std::string db = databases_->db().string();
   std::string empty = databases_->empty().string();
   const Case cases[] = {
-      {"TERM unset", {{"MSYSCON", "mintty.exe"}}, "", ""},
-      {"no entry", {{"TERM", "colour-test-unknown"}}, "", ""},
+      {"TERM unset", {{"MSYSCON", "mintty.exe"}}, "colours/passes_plain.txt"},
+      {"no entry", {{"TERM", "colour-test-unknown"}}, "colours/passes_plain.txt"},
       // The built-in 8-colour description.
       {"no entry on mintty",
        {{"TERM", "colour-test-unknown"}, {"MSYSCON", "mintty.exe"}},
-       "\x1b[32m",
-       "\x1b[0m"},
-      {"entry in TERMINFO", {{"TERM", "tmarks"}, {"TERMINFO", db}}, "[fg2]", "[/]"},
+       "colours/passes_builtin_colours.txt"},
+      {"entry in TERMINFO", {{"TERM", "tmarks"}, {"TERMINFO", db}}, "colours/passes_marks.txt"},
       {"entry under the hexadecimal directory",
        {{"TERM", "xmarks"}, {"TERMINFO_DIRS", ":" + databases_->hexdb().string()}},
-       "[fg2]",
-       "[/]"},
+       "colours/passes_marks.txt"},
       // No colour is set, but the reset still follows the text.
-      {"entry without setab", {{"TERM", "tnosetab"}, {"TERMINFO", db}}, "", "[/]"},
+      {"entry without setab", {{"TERM", "tnosetab"}, {"TERMINFO", db}}, "colours/passes_reset_only.txt"},
   };
   for (const Case& c : cases) {
     Env env = testsupport::clean_env();
@@ -242,22 +240,19 @@ TEST_F(Colours, TermNamesTheEntryWhoseSequencesAreSent) {
     testsupport::SpawnResult r =
         in_pipe(COLOUR_FIXTURE_PATH, concat(passes_alone, {"--color", "always"}), env);
     EXPECT_EQ(r.exit_code, 0) << c.what << ": " << r.err;
-    EXPECT_EQ(normalize_times(r.out), passes_output(c.on, c.off)) << c.what;
+    EXPECT_TRUE(testsupport::matches_expected(c.golden, normalize_times(r.out))) << c.what;
   }
 }
 
 TEST_F(Colours, ListingIsNeverColoured) {
-  const std::string listing =
-      "colour::bench: benchmark\ncolour::fails: test\ncolour::ignored: test\n"
-      "colour::ignored_with_message: test\ncolour::passes: test\ncolour::sleeps_unit: test\n";
   testsupport::SpawnResult piped =
       in_pipe(COLOUR_FIXTURE_PATH, {"--list", "--color", "always"}, marks_env());
-  EXPECT_EQ(piped.out, listing + "\n5 tests, 1 benchmark\n");
+  EXPECT_TRUE(testsupport::matches_expected("colours/listing.txt", piped.out));
   testsupport::TerminalResult terse =
       on_terminal(COLOUR_FIXTURE_PATH, {"--list", "-q", "--color", "always"}, marks_env());
-  EXPECT_EQ(terse.out, listing);
+  EXPECT_TRUE(testsupport::matches_expected("colours/listing_terse.txt", terse.out));
   testsupport::TerminalResult automatic = on_terminal(COLOUR_FIXTURE_PATH, {"--list"}, marks_env());
-  EXPECT_EQ(automatic.out, listing + "\n5 tests, 1 benchmark\n");
+  EXPECT_TRUE(testsupport::matches_expected("colours/listing.txt", automatic.out));
 }
 
 // A serial coloured run of one test per outcome other than bench.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/golden.h"
 #include "tests/support/spawn.h"
 
 namespace {
@@ -349,9 +350,8 @@ TEST_F(InScratchDirectory, OptionLikeArgumentsAreTakenAsTheyStand) {
   // After "--" even "--list" is a filter: a run of the tests whose names contain it.
   const SpawnResult filtered = run(MAYBES2_PATH, {"--", "--list"});
   EXPECT_EQ(filtered.exit_code, 0) << filtered.err;
-  EXPECT_EQ(normalize_times(filtered.out),
-            "\nrunning 0 tests\n\ntest result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; 2 "
-            "filtered out; finished in X.XXs\n\n");
+  EXPECT_TRUE(testsupport::matches_expected("command_line/option_after_double_dash.txt",
+                                            normalize_times(filtered.out)));
 
   // A value is the next argument whatever it looks like.
   const SpawnResult logged = run(MAYBES2_PATH, {"--logfile", "--list", "--test-threads", "1"});

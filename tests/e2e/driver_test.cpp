@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/golden.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spawn.h"
 
@@ -58,14 +59,7 @@ TEST(Programs, RunWithoutArgumentsPassesEveryTest) {
 TEST(Programs, SerialRunShowsEachLabelThenItsResult) {
   SpawnResult r = run(TALLIES4_PATH, {"--test-threads", "1"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(normalize_times(r.out),
-            "\nrunning 4 tests\n"
-            "test tests::factorial_of_0 ... ok\n"
-            "test tests::factorial_of_1 ... ok\n"
-            "test tests::factorial_of_2 ... ok\n"
-            "test tests::factorial_of_4 ... ok\n"
-            "\ntest result: ok. 4 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
-            "finished in X.XXs\n\n");
+  EXPECT_TRUE(testsupport::matches_expected("driver/serial_run.txt", normalize_times(r.out)));
 }
 
 TEST(Programs, ParallelRunReportsEveryTestOnce) {
@@ -78,8 +72,7 @@ TEST(Programs, ParallelRunReportsEveryTestOnce) {
 TEST(Programs, Listing) {
   SpawnResult r = run(MAYBES2_PATH, {"--list"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out,
-            "tests::layered_option: test\ntests::simple_option: test\n\n2 tests, 0 benchmarks\n");
+  EXPECT_TRUE(testsupport::matches_expected("driver/listing.txt", r.out));
   EXPECT_EQ(run(TALLIES4_PATH, {"--list", "nothing"}).out, "0 tests, 0 benchmarks\n");
   EXPECT_EQ(run(MAYBES2_PATH, {"--list", "-q"}).out,
             "tests::layered_option: test\ntests::simple_option: test\n");
@@ -89,10 +82,8 @@ TEST(Programs, Listing) {
 TEST(Programs, RunsWithoutFailuresSucceedWhateverRan) {
   SpawnResult none = run(MAYBES2_PATH, {"nothing"});
   EXPECT_EQ(none.exit_code, 0);
-  EXPECT_EQ(normalize_times(none.out),
-            "\nrunning 0 tests\n"
-            "\ntest result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; 2 filtered out; "
-            "finished in X.XXs\n\n");
+  EXPECT_TRUE(
+      testsupport::matches_expected("driver/nothing_selected.txt", normalize_times(none.out)));
   SpawnResult ignored = run(FIXTURE_TESTS_PATH, {"fixture::ignored"});
   EXPECT_EQ(ignored.exit_code, 0);
   EXPECT_NE(ignored.out.find("test result: ok. 0 passed; 0 failed; 2 ignored; 0 measured; 13 "
@@ -176,23 +167,8 @@ TEST(Fixture, FailureSectionShowsCapturedOutput) {
                                            "fixture::prints_and_fails", "fixture::passes"});
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(
-      normalize_times(r.out),
-      "\nrunning 2 tests\n"
-      "test fixture::passes ... ok\n"
-      "test fixture::prints_and_fails ... FAILED\n"
-      "\nfailures:\n\n"
-      "---- fixture::prints_and_fails stdout ----\n"
-      "printed line\n"
-      "thread 'fixture::prints_and_fails' panicked at tests/fixtures/fixture_tests.cpp:47:3:\n"
-      "assertion `left == right` failed\n"
-      "  left: \"a\"\n"
-      " right: \"b\"\n"
-      "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n"
-      "\n\nfailures:\n"
-      "    fixture::prints_and_fails\n"
-      "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; "
-      "finished in X.XXs\n\n");
+  EXPECT_TRUE(
+      testsupport::matches_expected("driver/failure_section.txt", normalize_times(r.out)));
 }
 
 TEST(Fixture, EveryKindOfResult) {
@@ -239,14 +215,8 @@ TEST(Fixture, LogFileNamesEveryResult) {
                        "fixture::error_returned", "fixture::expected_failure_wrong_text",
                        "fixture::ignored", "fixture::ignored_with_message", "fixture::passes"});
   EXPECT_EQ(r.exit_code, 101);
-  EXPECT_EQ(testsupport::read_file(path),
-            "failed fixture::error_returned\n"
-            "failed: panic did not contain expected string\n"
-            "      panic message: `\"haystack\"`,\n"
-            " expected substring: `\"needle\"` fixture::expected_failure_wrong_text\n"
-            "ignored fixture::ignored\n"
-            "ignored: not today fixture::ignored_with_message\n"
-            "ok fixture::passes\n");
+  EXPECT_TRUE(testsupport::matches_expected("driver/log_of_every_result.txt",
+                                            testsupport::read_file(path)));
   std::filesystem::remove(path);
 }
 
@@ -319,14 +289,8 @@ TEST(Fixture, ShowOutputAddsTheSuccessesSection) {
   SpawnResult r =
       run(FIXTURE_TESTS_PATH, {"--show-output", "--exact", "fixture::prints_and_passes"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(normalize_times(r.out),
-            "\nrunning 1 test\n"
-            "test fixture::prints_and_passes ... ok\n"
-            "\nsuccesses:\n\n"
-            "---- fixture::prints_and_passes stdout ----\nquiet success\n"
-            "\n\nsuccesses:\n    fixture::prints_and_passes\n"
-            "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; "
-            "finished in X.XXs\n\n");
+  EXPECT_TRUE(
+      testsupport::matches_expected("driver/successes_section.txt", normalize_times(r.out)));
 }
 
 TEST(Fixture, NocaptureLetsTestsPrintDirectly) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden.h"
 #include "tests/support/spawn.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST(Backtrace, EachTestBacktraceValue) {
         EXPECT_EQ(err.find("stack backtrace:"), std::string::npos) << label;
         break;
       case Form::Short:
-        EXPECT_NE(err.find(" right: 0\nstack backtrace:\n   0: report::raise_failure("),
+        EXPECT_NE(err.find(" right: 0\nstack backtrace:\n   0: report::failure::raise_failure("),
                   std::string::npos)
             << label << "\n"
             << err;
@@ -186,7 +187,7 @@ TEST(Backtrace, EachTestBacktraceValue) {
             << err;
         EXPECT_EQ(err.find("note:"), std::string::npos) << label << "\n" << err;
 #if SYMBOLIZED_BACKTRACES
-        for (const char* frame : {"report::raise_failure(", " - tests::factorial_of_4()\n",
+        for (const char* frame : {"report::failure::raise_failure(", " - tests::factorial_of_4()\n",
                                   "run_test_entry(", "thread_main("})
           EXPECT_NE(err.find(frame), std::string::npos) << label << ": " << frame << err;
 #endif
@@ -202,7 +203,7 @@ TEST(Backtrace, FailureOnTheMainThread) {
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(r.err.starts_with("thread 'main' panicked at ")) << r.err;
   EXPECT_NE(r.err.find("TEST_THREADS is `0`, should be a positive integer.\n"
-                       "stack backtrace:\n   0: report::raise_failure("),
+                       "stack backtrace:\n   0: report::failure::raise_failure("),
             std::string::npos)
       << r.err;
 #if SYMBOLIZED_BACKTRACES
@@ -372,9 +373,8 @@ TEST(ProcessStart, StandardDescriptorsAndReportsThatCannotBeWritten) {
     EXPECT_EQ(r.exit_code, 101) << c.label;
     EXPECT_EQ(r.err, c.err) << c.label;
   }
-  EXPECT_EQ(testsupport::read_file(log),
-            "failed tests::factorial_of_0\nfailed tests::factorial_of_1\n"
-            "failed tests::factorial_of_2\nfailed tests::factorial_of_4\n");
+  EXPECT_TRUE(testsupport::matches_expected("failures/log_with_descriptors_closed.txt",
+                                            testsupport::read_file(log)));
   std::filesystem::remove(log);
 }
 

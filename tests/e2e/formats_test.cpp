@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/fixtures/formats_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spawn.h"
 
@@ -197,11 +198,7 @@ TEST(Terse, MixedRun) {
   const SpawnResult r = fixture({"-q", "--test-threads", "1"});
   EXPECT_EQ(r.exit_code, 101);
   // A benchmark run as a test still gets its label, since its name is aligned.
-  EXPECT_EQ(normalize(r.out),
-            "\nrunning 10 tests\nFFii..test bench::idle     ... .test bench::measured ... ..." +
-                terse_failures +
-                "\ntest result: FAILED. 6 passed; 2 failed; 2 ignored; 0 measured; 0 filtered out; "
-                "finished in X.XXs\n\n");
+  EXPECT_TRUE(testsupport::matches_expected("formats/terse_mixed_run.txt", normalize(r.out)));
 }
 
 TEST(Terse, TimedRunWithBenchmarksAndSuccesses) {
@@ -210,62 +207,54 @@ TEST(Terse, TimedRunWithBenchmarksAndSuccesses) {
                                 timed);
   EXPECT_EQ(r.exit_code, 101);
   // The time failure is an "F" but is not listed in the failures section.
-  EXPECT_EQ(normalize_bench(normalize(r.out)),
-            "\nrunning 10 tests\nFFii.F..test bench::idle     ... bench: " + std::string(10, ' ') +
-                "0 ns/iter (+/- 0)\n"
-                "test bench::measured ... bench: N ns/iter (+/- N) = N MB/s\n"
-                "\nsuccesses:\n\n---- " +
-                fx::passes_name + " stdout ----\n" + passes_output + "\n\nsuccesses:\n    " +
-                fx::passes_name + "\n    doc/lib.rs - item (line 3)\n    integration_case\n" +
-                terse_failures +
-                "\ntest result: FAILED. 3 passed; 3 failed; 2 ignored; 2 measured; 0 filtered out; "
-                "finished in X.XXs\n\n");
+  EXPECT_TRUE(testsupport::matches_expected("formats/terse_timed_run.txt",
+                                            normalize_bench(normalize(r.out))));
 }
 
 TEST(Terse, OnlyTimeFailuresStillWriteTheFailuresSection) {
   const SpawnResult r = fixture({"-Zunstable-options", "-q", "--ensure-time", "adv::slow"}, timed);
   EXPECT_EQ(r.exit_code, 101);
-  EXPECT_EQ(normalize(r.out),
-            "\nrunning 1 test\nF\nfailures:\n\nfailures:\n"
-            "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 9 filtered out; "
-            "finished in X.XXs\n\n");
+  EXPECT_TRUE(
+      testsupport::matches_expected("formats/terse_only_time_failures.txt", normalize(r.out)));
 }
 
 TEST(Terse, IgnoreMessageOnlyForARunOfOneIgnoredTest) {
   struct Case {
     const char* filter;
+    const char* golden;
     std::string expected;
   };
   const Case cases[] = {
-      {"adv::ignored ",
+      {"adv::ignored ", "formats/terse_ignored_with_message.txt",
        "\nrunning 1 test\ni\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 9 "
        "filtered out; finished in X.XXs\n\ntest: " +
            fx::ignored_name + ", ignore_message: " + fx::ignore_message + "\n\n"},
-      {"adv::ignored_bare",
+      {"adv::ignored_bare", "formats/terse_ignored_bare.txt",
        "\nrunning 1 test\ni\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 9 "
        "filtered out; finished in X.XXs\n\n"},
-      {"adv::ignored",
+      {"adv::ignored", "formats/terse_two_ignored.txt",
        "\nrunning 2 tests\nii\ntest result: ok. 0 passed; 0 failed; 2 ignored; 0 measured; 8 "
        "filtered out; finished in X.XXs\n\n"},
   };
   for (const Case& c : cases) {
     const SpawnResult r = fixture({"-q", c.filter});
     EXPECT_EQ(r.exit_code, 0) << c.filter;
-    EXPECT_EQ(normalize(r.out), c.expected) << c.filter;
+    EXPECT_TRUE(testsupport::matches_expected(c.golden, normalize(r.out))) << c.filter;
   }
 }
 
 TEST(Terse, ProgressAfterEvery88Results) {
   struct Case {
     std::vector<std::string> args;
+    const char* golden;
     std::string expected;
   };
   const Case cases[] = {
-      {{"-q"},
+      {{"-q"}, "formats/terse_progress_89.txt",
        "\nrunning 89 tests\n" + std::string(88, '.') +
            " 88/89\n.\ntest result: ok. 89 passed; 0 failed; 0 ignored; 0 measured; 0 filtered "
            "out; finished in X.XXs\n\n"},
-      {{"--format", "terse", "--skip", "t88"},
+      {{"--format", "terse", "--skip", "t88"}, "formats/terse_progress_88.txt",
        "\nrunning 88 tests\n" + std::string(88, '.') +
            " 88/88\n\ntest result: ok. 88 passed; 0 failed; 0 ignored; 0 measured; 1 filtered "
            "out; finished in X.XXs\n\n"},
@@ -273,16 +262,14 @@ TEST(Terse, ProgressAfterEvery88Results) {
   for (const Case& c : cases) {
     const SpawnResult r = run(PROGRESS_FIXTURE_PATH, c.args);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(normalize(r.out), c.expected);
+    EXPECT_TRUE(testsupport::matches_expected(c.golden, normalize(r.out)));
   }
 }
 
 TEST(Terse, ProgramRun) {
   const SpawnResult r = run(TALLIES4_PATH, {"-q"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(normalize(r.out),
-            "\nrunning 4 tests\n....\ntest result: ok. 4 passed; 0 failed; 0 ignored; 0 "
-            "measured; 0 filtered out; finished in X.XXs\n\n");
+  EXPECT_TRUE(testsupport::matches_expected("formats/terse_program_run.txt", normalize(r.out)));
 }
 
 TEST(Listing, TerseHasNoTotalsAndJunitListsAsPretty) {
@@ -294,12 +281,12 @@ TEST(Listing, TerseHasNoTotalsAndJunitListsAsPretty) {
   for (const char* terse : {"-q", "--format=terse"}) {
     const SpawnResult r = fixture({"--list", terse});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, names) << terse;
+    EXPECT_TRUE(testsupport::matches_expected("formats/listing_terse.txt", r.out)) << terse;
   }
   const SpawnResult junit =
       fixture({"-Zunstable-options", "--list", "--format", "junit"}, unstable);
   EXPECT_EQ(junit.exit_code, 0);
-  EXPECT_EQ(junit.out, names + "\n8 tests, 2 benchmarks\n");
+  EXPECT_TRUE(testsupport::matches_expected("formats/listing_junit.txt", junit.out));
 }
 
 std::string started(const std::string& name) {
@@ -321,37 +308,8 @@ TEST(Json, MixedRun) {
       fixture({"-Zunstable-options", "--format", "json", "--test-threads", "1"}, unstable);
   EXPECT_EQ(r.exit_code, 101);
   expect_json_lines(r.out);
-  EXPECT_EQ(
-      normalize_json_times(r.out),
-      joined_lines({
-          R"({ "type": "suite", "event": "started", "test_count": 10 })",
-          started("adv::failed " + in_json),
-          R"({ "type": "test", "name": "adv::failed )" + in_json +
-              R"(", "event": "failed", "stdout": ")" + failed_stdout_in_json + R"(" })",
-          started("adv::failed_with_message " + in_json),
-          R"({ "type": "test", "name": "adv::failed_with_message )" + in_json +
-              R"(", "event": "failed", "stdout": "said: )" + in_json + R"(\n", "message": ")" +
-              message_in_json + R"(" })",
-          started("adv::ignored " + in_json),
-          R"({ "type": "test", "name": "adv::ignored )" + in_json +
-              R"(", "event": "ignored", "message": "reason )" + in_json + R"(\nsecond line" })",
-          started("adv::ignored_bare"),
-          R"({ "type": "test", "name": "adv::ignored_bare", "event": "ignored" })",
-          started("adv::passes " + in_json),
-          passed("adv::passes " + in_json),
-          started("adv::slow::" + in_json),
-          passed("adv::slow::" + in_json),
-          started("bench::idle"),
-          passed("bench::idle"),
-          started("bench::measured"),
-          passed("bench::measured"),
-          started("doc/lib.rs - item (line 3)"),
-          passed("doc/lib.rs - item (line 3)"),
-          started("integration_case"),
-          passed("integration_case"),
-          R"({ "type": "suite", "event": "failed", "passed": 6, "failed": 2, "ignored": 2, )"
-          R"("measured": 0, "filtered_out": 0, "exec_time": T })",
-      }));
+  EXPECT_TRUE(
+      testsupport::matches_expected("formats/json_mixed_run.jsonl", normalize_json_times(r.out)));
 
   // What a consumer reads back: the decoded texts, U+FFFD for the invalid bytes.
   EXPECT_EQ(json_values(r.out, R"(select(.type == "test" and .event == "started") | .name)"),
@@ -381,40 +339,7 @@ TEST(Json, TimedRunWithBenchmarksAndShownOutput) {
       std::regex_replace(normalize_json_times(r.out), measured,
                          R"("median": N, "deviation": N, "mib_per_second": N })");
   const std::string time = R"(, "exec_time": T)";
-  EXPECT_EQ(
-      text,
-      joined_lines({
-          R"({ "type": "suite", "event": "started", "test_count": 10 })",
-          started("adv::failed " + in_json),
-          R"({ "type": "test", "name": "adv::failed )" + in_json + R"(", "event": "failed")" +
-              time + R"(, "stdout": ")" + failed_stdout_in_json + R"(" })",
-          started("adv::failed_with_message " + in_json),
-          R"({ "type": "test", "name": "adv::failed_with_message )" + in_json +
-              R"(", "event": "failed")" + time + R"(, "stdout": "said: )" + in_json +
-              R"(\n", "message": ")" + message_in_json + R"(" })",
-          started("adv::ignored " + in_json),
-          R"({ "type": "test", "name": "adv::ignored )" + in_json +
-              R"(", "event": "ignored", "message": "reason )" + in_json + R"(\nsecond line" })",
-          started("adv::ignored_bare"),
-          R"({ "type": "test", "name": "adv::ignored_bare", "event": "ignored" })",
-          started("adv::passes " + in_json),
-          passed("adv::passes " + in_json,
-                 time + R"(, "stdout": ")" + in_json + R"(\n\n<?xml version=\"1.0\"?> ]]]]>")"),
-          started("adv::slow::" + in_json),
-          R"({ "type": "test", "name": "adv::slow::)" + in_json + R"(", "event": "failed")" + time +
-              R"(, "stdout": "slow\n", "reason": "time limit exceeded" })",
-          started("doc/lib.rs - item (line 3)"),
-          passed("doc/lib.rs - item (line 3)", time),
-          started("integration_case"),
-          passed("integration_case", time),
-          started("bench::idle"),
-          R"({ "type": "bench", "name": "bench::idle", "median": 0, "deviation": 0 })",
-          started("bench::measured"),
-          R"({ "type": "bench", "name": "bench::measured", "median": N, "deviation": N, )"
-          R"("mib_per_second": N })",
-          R"({ "type": "suite", "event": "failed", "passed": 3, "failed": 3, "ignored": 2, )"
-          R"("measured": 2, "filtered_out": 0, "exec_time": T })",
-      }));
+  EXPECT_TRUE(testsupport::matches_expected("formats/json_timed_run.jsonl", text));
   // Times are seconds: the slow test slept 30 ms.
   EXPECT_EQ(json_values(r.out, "select(.reason) | .exec_time >= 0.03"),
             std::vector<std::string>{"true"});
@@ -437,23 +362,7 @@ TEST(Json, Listing) {
   EXPECT_EQ(r.exit_code, 0);
   expect_json_lines(r.out);
   const std::string path = "tests/fixtures/formats_fixture.cpp";
-  EXPECT_EQ(r.out,
-            joined_lines({
-                R"({ "type": "suite", "event": "discovery" })",
-                discovered("test", "adv::failed " + in_json, false, "", path, 51),
-                discovered("test", "adv::failed_with_message " + in_json, false, "", path, 64),
-                discovered("test", "adv::ignored " + in_json, true,
-                           "reason " + in_json + R"(\nsecond line)", "src/" + in_json + ".cpp", 52),
-                discovered("test", "adv::ignored_bare", true, "", path, 15),
-                discovered("test", "adv::passes " + in_json, false, "", path, 51),
-                discovered("test", "adv::slow::" + in_json, false, "", path, 44),
-                discovered("benchmark", "bench::idle", false, "", path, 7),
-                discovered("benchmark", "bench::measured", false, "", path, 11),
-                discovered("test", "doc/lib.rs - item (line 3)", false, "", path, 29),
-                discovered("test", "integration_case", false, "", path, 19),
-                R"({ "type": "suite", "event": "completed", "tests": 8, "benchmarks": 2, )"
-                R"("total": 10, "ignored": 2 })",
-            }));
+  EXPECT_TRUE(testsupport::matches_expected("formats/json_listing.jsonl", r.out));
   EXPECT_EQ(
       json_values(r.out, "select(.ignore) | .ignore_message, .source_path"),
       (std::vector<std::string>{"reason " + decoded + "\nsecond line", "src/" + decoded + ".cpp",
@@ -469,16 +378,8 @@ TEST(Json, ProgramRunWithShuffleSeedAndListing) {
   EXPECT_EQ(r.exit_code, 0);
   expect_json_lines(r.out);
   // Seed 7 swaps the two tests.
-  EXPECT_EQ(normalize_json_times(r.out),
-            joined_lines({
-                R"({ "type": "suite", "event": "started", "test_count": 2, "shuffle_seed": 7 })",
-                started("tests::simple_option"),
-                passed("tests::simple_option"),
-                started("tests::layered_option"),
-                passed("tests::layered_option"),
-                R"({ "type": "suite", "event": "ok", "passed": 2, "failed": 0, "ignored": 0, )"
-                R"("measured": 0, "filtered_out": 0, "exec_time": T })",
-            }));
+  EXPECT_TRUE(testsupport::matches_expected("formats/json_program_run.jsonl",
+                                            normalize_json_times(r.out)));
 
   const SpawnResult listing =
       run(TALLIES4_PATH, {"-Zunstable-options", "--format", "json", "--list"}, unstable);
@@ -512,33 +413,7 @@ TEST(Junit, MixedRunDocument) {
   EXPECT_EQ(r.exit_code, 101);
   Document(r.out).expect_well_formed_line();
   // Without time reporting every time is 0; benchmarks run as tests are plain test cases.
-  EXPECT_EQ(normalize(r.out),
-            declaration +
-                "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" "
-                "failures=\"2\" tests=\"10\" skipped=\"2\" >"
-                "<testcase classname=\"unknown\" name=\"adv::failed " +
-                in_attribute +
-                "\" time=\"0\"><failure type=\"assert\"/>"
-                "<system-out><![CDATA[before the failure: " +
-                in_cdata + "]]>&#xA;<![CDATA[thread 'adv::failed " + in_cdata +
-                "' panicked at tests/fixtures/formats_fixture.cpp:L:C:]]>&#xA;<![CDATA[failing: " +
-                in_cdata + "]]>&#xA;<![CDATA[" + backtrace_note +
-                "]]>&#xA;<![CDATA[]]></system-out></testcase>"
-                "<testcase classname=\"unknown\" name=\"adv::failed_with_message " +
-                in_attribute + "\" time=\"0\"><failure message=\"" + message_in_attribute +
-                "\" type=\"assert\"/><system-out><![CDATA[said: " + in_cdata +
-                "]]>&#xA;<![CDATA[]]></system-out></testcase>"
-                "<testcase classname=\"unknown\" name=\"adv::passes " +
-                in_attribute +
-                "\" time=\"0\"/>"
-                "<testcase classname=\"adv::slow\" name=\"" +
-                in_attribute +
-                "\" time=\"0\"/>"
-                "<testcase classname=\"unknown\" name=\"bench::idle\" time=\"0\"/>"
-                "<testcase classname=\"unknown\" name=\"bench::measured\" time=\"0\"/>"
-                "<testcase classname=\"doc/lib.rs\" name=\"item (line 3)\" time=\"0\"/>"
-                "<testcase classname=\"integration\" name=\"integration_case\" time=\"0\"/>" +
-                suite_end);
+  EXPECT_TRUE(testsupport::matches_expected("formats/junit_mixed_run.xml", normalize(r.out)));
 }
 
 TEST(Junit, TimedRunWithBenchmarksReadsBack) {
@@ -611,14 +486,7 @@ TEST(Junit, PassingProgramRun) {
       MAYBES2_PATH, {"-Zunstable-options", "--format", "junit", "--test-threads", "1"}, unstable);
   EXPECT_EQ(r.exit_code, 0);
   Document(r.out).expect_well_formed_line();
-  EXPECT_EQ(r.out, declaration +
-                       "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" "
-                       "errors=\"0\" failures=\"0\" tests=\"2\" skipped=\"0\" >"
-                       "<testcase classname=\"unknown\" name=\"tests::layered_option\" "
-                       "time=\"0\"/>"
-                       "<testcase classname=\"unknown\" name=\"tests::simple_option\" "
-                       "time=\"0\"/>" +
-                       suite_end);
+  EXPECT_TRUE(testsupport::matches_expected("formats/junit_program_run.xml", r.out));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
 #include "runner/command_line.h"
 
 // The help text goes to standard output on every help request; at fuzzing speed that would be
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   arguments.push_back(current);
   try {
     runner::parse_command_line(arguments);
-  } catch (report::Failure&) {
+  } catch (report::failure::Failure&) {
     // Faulty environment values end the process through a raised failure; not a crash.
   }
   return 0;

@@ -7,31 +7,33 @@
 #include <string>
 #include <string_view>
 
-#include "report/terminfo.h"
-#include "report/terminfo_expand.h"
+#include "report/terminal/terminfo.h"
+#include "report/terminal/terminfo_expand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint32_t first = 0;
   for (std::size_t i = 0; i < size && i < 4; ++i) {
     first |= std::uint32_t{data[i]} << (8 * i);
   }
-  const report::Param params[] = {static_cast<std::int32_t>(first),
-                                  std::string("text"),
-                                  -1,
-                                  std::numeric_limits<std::int32_t>::min(),
-                                  0,
-                                  std::numeric_limits<std::int32_t>::max(),
-                                  255,
-                                  std::string(),
-                                  9};
-  report::ExpandVariables variables;
+  const report::terminal::Param params[] = {static_cast<std::int32_t>(first),
+                                            std::string("text"),
+                                            -1,
+                                            std::numeric_limits<std::int32_t>::min(),
+                                            0,
+                                            std::numeric_limits<std::int32_t>::max(),
+                                            255,
+                                            std::string(),
+                                            9};
+  report::terminal::ExpandVariables variables;
 
-  report::TerminfoParse parsed = report::parse_terminfo(std::span<const unsigned char>(data, size));
+  report::terminal::TerminfoParse parsed =
+      report::terminal::parse_terminfo(std::span<const unsigned char>(data, size));
   if (parsed.description) {
     for (const auto& [name, value] : parsed.description->strings) {
-      report::expand(value, params, variables);
+      report::terminal::expand(value, params, variables);
     }
   }
-  report::expand(std::string_view(reinterpret_cast<const char*>(data), size), params, variables);
+  report::terminal::expand(std::string_view(reinterpret_cast<const char*>(data), size), params,
+                           variables);
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "runner/test_record.h"
+#include "runner/record.h"
 
 namespace testsupport {
 

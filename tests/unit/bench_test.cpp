@@ -12,7 +12,7 @@
 
 #include "bench/bench_timer.h"
 #include "bench/stats.h"
-#include "report/failure.h"
+#include "report/failure/failure.h"
 
 namespace bench {
 namespace {
@@ -26,15 +26,15 @@ constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
 // Runs fn with a silent failure hook and returns the message of the failure it raised, if any.
 template <typename F>
 std::optional<std::string> raised_message(F&& fn) {
-  const report::FailureHook previous =
-      report::set_failure_hook([](const report::RaisedFailure&) {});
+  const report::failure::FailureHook previous =
+      report::failure::set_failure_hook([](const report::failure::RaisedFailure&) {});
   std::optional<std::string> message;
   try {
     fn();
-  } catch (const report::Failure& failure) {
-    message = std::string(report::payload_text(failure.payload()).value_or("<not text>"));
+  } catch (const report::failure::Failure& failure) {
+    message = std::string(report::failure::payload_text(failure.payload()).value_or("<not text>"));
   }
-  report::set_failure_hook(previous);
+  report::failure::set_failure_hook(previous);
   return message;
 }
 

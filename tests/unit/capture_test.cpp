@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
 #include "runner/capture.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -55,7 +55,7 @@ TEST(Capture, AFailureInAHelperThreadIsReportedIntoTheTestsOutput) {
   auto buffer = std::make_shared<runner::CaptureBuffer>();
   runner::install_capture(buffer);
   runner::spawn_with_capture([] {
-    report::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
+    report::failure::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
   }).join();
   runner::install_capture(nullptr);
   EXPECT_NE(buffer->copy().find("thread '<unnamed>' panicked at helper.cpp:3:4:\nhelper failed\n"),

@@ -10,11 +10,11 @@ using runner::Duration;
 using runner::PanicExpectation;
 
 TEST(Classify, ByExpectationAndPayload) {
-  const report::FailurePayload text = std::string("boom: the needle broke");
-  const report::FailurePayload other = report::OpaquePayload{"int"};
+  const report::failure::FailurePayload text = std::string("boom: the needle broke");
+  const report::failure::FailurePayload other = report::failure::OpaquePayload{"int"};
   struct Case {
     PanicExpectation expected;
-    const report::FailurePayload* payload;
+    const report::failure::FailurePayload* payload;
     Kind kind;
     const char* message;
   };
@@ -53,12 +53,12 @@ TEST(Classify, TimeLimitsApplyOnlyToPassesWhenEnforced) {
   runner::TestDescription unit;
   unit.kind = runner::TestKind::Unit;
   runner::TestDescription unknown;
-  const report::FailurePayload failure = std::string("failed");
+  const report::failure::FailurePayload failure = std::string("failed");
   struct Case {
     const runner::TestDescription& test;
     const runner::TimingOptions& timing;
     Duration time;
-    const report::FailurePayload* payload;
+    const report::failure::FailurePayload* payload;
     Kind kind;
   };
   const Case cases[] = {

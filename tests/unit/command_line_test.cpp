@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
 #include "runner/command_line.h"
 #include "runner/concurrency.h"
 #include "runner/help.h"
@@ -27,7 +27,7 @@ const char* const variables[] = {
 
 using Env = std::map<std::string, std::string>;
 
-void quiet_hook(const report::RaisedFailure&) {}
+void quiet_hook(const report::failure::RaisedFailure&) {}
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -38,10 +38,10 @@ class CommandLine : public ::testing::Test {
       unsetenv(name);
     }
     // Raised failures are checked through their payload; their reports are only noise here.
-    previous_hook_ = report::set_failure_hook(&quiet_hook);
+    previous_hook_ = report::failure::set_failure_hook(&quiet_hook);
   }
   void TearDown() override {
-    report::set_failure_hook(previous_hook_);
+    report::failure::set_failure_hook(previous_hook_);
     for (const char* name : variables) {
       auto saved = saved_.find(name);
       if (saved == saved_.end()) {
@@ -62,7 +62,7 @@ class CommandLine : public ::testing::Test {
 
  private:
   Env saved_;
-  report::FailureHook previous_hook_ = nullptr;
+  report::failure::FailureHook previous_hook_ = nullptr;
 };
 
 ParseResult parse(std::vector<std::string> args) {
@@ -475,8 +475,8 @@ TEST_F(CommandLine, EnvironmentSettings) {
 std::string raised_by(const std::function<void()>& action) {
   try {
     action();
-  } catch (const report::Failure& failure) {
-    return std::string(report::payload_text(failure.payload()).value_or("<no text>"));
+  } catch (const report::failure::Failure& failure) {
+    return std::string(report::failure::payload_text(failure.payload()).value_or("<no text>"));
   }
   return "<nothing raised>";
 }

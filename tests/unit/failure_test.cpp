@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "report/backtrace.h"
-#include "report/failure.h"
+#include "report/failure/backtrace.h"
+#include "report/failure/failure.h"
 
 namespace {
 
-using report::BacktraceForm;
-using report::BacktraceFrame;
-using report::TraceMode;
+using report::failure::BacktraceForm;
+using report::failure::BacktraceFrame;
+using report::failure::TraceMode;
 
 TEST(TraceMode, FromTheVariablesValue) {
   struct Case {
@@ -26,7 +26,7 @@ TEST(TraceMode, FromTheVariablesValue) {
       {"00", TraceMode::Short},       {"full", TraceMode::Full},  {"full ", TraceMode::Short},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(report::trace_mode_for(c.value), c.mode) << c.value.value_or("(unset)");
+    EXPECT_EQ(report::failure::trace_mode_for(c.value), c.mode) << c.value.value_or("(unset)");
 }
 
 std::vector<BacktraceFrame> frames_named(const std::vector<std::string>& names) {
@@ -44,25 +44,27 @@ std::vector<std::string> names_of(std::span<const BacktraceFrame> frames) {
 }
 
 TEST(ShortBacktrace, KeepsTheFramesFromTheRaiseToTheTestEntry) {
-  const std::string raise = "report::raise_failure(std::variant<int>, report::SourceLocation)";
+  const std::string raise =
+      "report::failure::raise_failure(std::variant<int>, report::failure::SourceLocation)";
   const std::string entry = "runner::(anonymous namespace)::run_test_entry(runner::TestFunction&)";
   struct Case {
     std::vector<std::string> frames;
     std::vector<std::string> kept;
   };
   const Case cases[] = {
-      {{"report::current_backtrace()", "report::report_failure()", raise, "tests::f()", entry,
-        "runner::call_guarded()"},
+      {{"report::failure::current_backtrace()", "report::failure::report_failure()", raise,
+        "tests::f()", entry, "runner::call_guarded()"},
        {raise, "tests::f()"}},
       // The innermost raise starts it: a failure reported while another one propagates.
-      {{"report::report_failure()", raise, "cleanup()", raise, "tests::f()", entry},
+      {{"report::failure::report_failure()", raise, "cleanup()", raise, "tests::f()", entry},
        {raise, "cleanup()", raise, "tests::f()"}},
-      {{"hook()", "report::report_foreign_failure(report::SourceLocation)",
+      {{"hook()", "report::failure::report_foreign_failure(report::failure::SourceLocation)",
         "runner::call_guarded()", "start_thread"},
-       {"report::report_foreign_failure(report::SourceLocation)", "runner::call_guarded()",
-        "start_thread"}},
-      {{"report::current_backtrace()", "tests::f()", "runner::run_test_entry(int)", "outer()"},
-       {"report::current_backtrace()", "tests::f()"}},
+       {"report::failure::report_foreign_failure(report::failure::SourceLocation)",
+        "runner::call_guarded()", "start_thread"}},
+      {{"report::failure::current_backtrace()", "tests::f()", "runner::run_test_entry(int)",
+        "outer()"},
+       {"report::failure::current_backtrace()", "tests::f()"}},
       // Names that only resemble the markers are the test's own.
       {{raise, "report::raise_failure_later()", "tests::run_test_entry()",
         "runner::run_test_entry_helper()", "mine::runner::run_test_entry()", entry},
@@ -72,7 +74,7 @@ TEST(ShortBacktrace, KeepsTheFramesFromTheRaiseToTheTestEntry) {
   };
   for (const auto& c : cases) {
     auto frames = frames_named(c.frames);
-    EXPECT_EQ(names_of(report::short_frames(frames)), c.kept);
+    EXPECT_EQ(names_of(report::failure::short_frames(frames)), c.kept);
   }
 }
 
@@ -82,7 +84,7 @@ TEST(BacktraceText, ShortAndFullForms) {
       {0xabc, "", "", 0},
   };
   frames.resize(12, frames[1]);
-  std::string short_text = report::format_backtrace(frames, BacktraceForm::Short);
+  std::string short_text = report::failure::format_backtrace(frames, BacktraceForm::Short);
   EXPECT_TRUE(
       short_text.starts_with("stack backtrace:\n"
                              "   0: tests::f()\n"
@@ -92,7 +94,8 @@ TEST(BacktraceText, ShortAndFullForms) {
       << short_text;
   EXPECT_TRUE(short_text.ends_with("\n  11: <unknown>\n")) << short_text;
 
-  std::string full_text = report::format_backtrace(std::span(frames).first(2), BacktraceForm::Full);
+  std::string full_text =
+      report::failure::format_backtrace(std::span(frames).first(2), BacktraceForm::Full);
   EXPECT_EQ(full_text,
             "stack backtrace:\n"
             "   0: 0x0000000000001234 - tests::f()\n"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "report/json.h"
-#include "report/json_escape.h"
-#include "report/number_format.h"
+#include "report/format/json.h"
+#include "report/text/json_escape.h"
+#include "report/text/number_format.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch.h"
 #include "tests/support/stdout_redirect.h"
@@ -25,7 +25,7 @@ using runner::TestOutcome;
 
 std::string escaped(std::string_view text) {
   std::string out;
-  report::append_json_escaped(out, text);
+  report::text::append_json_escaped(out, text);
   return out;
 }
 
@@ -147,7 +147,7 @@ TEST(JsonEscapeTest, EveryControlCharacterHasItsEscape) {
 
 TEST(JsonEscapeTest, AppendsToWhatIsThere) {
   std::string out = "{ ";
-  report::append_json_escaped(out, "a\"b");
+  report::text::append_json_escaped(out, "a\"b");
   EXPECT_EQ(out, "{ a\\\"b");
 }
 
@@ -170,12 +170,12 @@ TEST(NumberFormatTest, ShortestDecimalIsPlainAndRoundTrips) {
       {Duration{3600, 0}.as_secs_f64(), "3600"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(report::shortest_decimal(c.value), c.expected) << c.value;
+    EXPECT_EQ(report::text::shortest_decimal(c.value), c.expected) << c.value;
 
   const double extremes[] = {std::numeric_limits<double>::max(),
                              std::numeric_limits<double>::denorm_min(), 123.456789e-300};
   for (double value : extremes) {
-    const std::string text = report::shortest_decimal(value);
+    const std::string text = report::text::shortest_decimal(value);
     EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
   }
@@ -202,11 +202,11 @@ TEST(NumberFormatTest, TruncationSaturatesAtBothEnds) {
       {-std::numeric_limits<double>::infinity(), 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(report::truncate_to_u64(c.value), c.expected) << c.value;
+    EXPECT_EQ(report::text::truncate_to_u64(c.value), c.expected) << c.value;
 }
 
 TEST(JsonLinesTest, ListingEvents) {
-  EXPECT_EQ(report::json_listing_start_line(),
+  EXPECT_EQ(report::format::json_listing_start_line(),
             "{ \"type\": \"suite\", \"event\": \"discovery\" }\n");
 
   TestDescription desc = named("tests::simple_option");
@@ -215,7 +215,7 @@ TEST(JsonLinesTest, ListingEvents) {
   desc.start_column = 4;
   desc.end_line = 10;
   desc.end_column = 17;
-  EXPECT_EQ(report::json_listed_test_line(desc, "test"),
+  EXPECT_EQ(report::format::json_listed_test_line(desc, "test"),
             "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"tests::simple_option\", "
             "\"ignore\": false, \"ignore_message\": \"\", \"source_path\": "
             "\"exercises/options/maybes2\", \"start_line\": 10, \"start_col\": 4, \"end_line\": "
@@ -224,25 +224,25 @@ TEST(JsonLinesTest, ListingEvents) {
   TestDescription ignored = named("b");
   ignored.ignore = true;
   ignored.ignore_message = "needs \"net\"";
-  EXPECT_EQ(report::json_listed_test_line(ignored, "benchmark"),
+  EXPECT_EQ(report::format::json_listed_test_line(ignored, "benchmark"),
             "{ \"type\": \"benchmark\", \"event\": \"discovered\", \"name\": \"b\", \"ignore\": "
             "true, \"ignore_message\": \"needs \\\"net\\\"\", \"source_path\": \"\", "
             "\"start_line\": 0, \"start_col\": 0, \"end_line\": 0, \"end_col\": 0 }\n");
 
-  EXPECT_EQ(report::json_listing_end_line({2, 1, 1}),
+  EXPECT_EQ(report::format::json_listing_end_line({2, 1, 1}),
             "{ \"type\": \"suite\", \"event\": \"completed\", \"tests\": 2, \"benchmarks\": 1, "
             "\"total\": 3, \"ignored\": 1 }\n");
 }
 
 TEST(JsonLinesTest, RunStartAndTestProgressEvents) {
-  EXPECT_EQ(report::json_run_start_line(2, std::nullopt),
+  EXPECT_EQ(report::format::json_run_start_line(2, std::nullopt),
             "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n");
-  EXPECT_EQ(report::json_run_start_line(0, 18446744073709551615ULL),
+  EXPECT_EQ(report::format::json_run_start_line(0, 18446744073709551615ULL),
             "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 0, \"shuffle_seed\": "
             "18446744073709551615 }\n");
-  EXPECT_EQ(report::json_test_start_line(named("a::\"b\"")),
+  EXPECT_EQ(report::format::json_test_start_line(named("a::\"b\"")),
             "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"a::\\\"b\\\"\" }\n");
-  EXPECT_EQ(report::json_test_timeout_line(named("slow")),
+  EXPECT_EQ(report::format::json_test_timeout_line(named("slow")),
             "{ \"type\": \"test\", \"event\": \"timeout\", \"name\": \"slow\" }\n");
 }
 
@@ -287,21 +287,22 @@ TEST(JsonLinesTest, TestResultByOutcome) {
        prefix + "\"failed\", \"stdout\": \"a\xEF\xBF\xBD\xEF\xBF\xBD(\\u001b\\u007f\" }\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(report::json_test_result_line(c.desc, c.outcome, c.time, c.output, c.show_output),
-              c.expected)
+    EXPECT_EQ(
+        report::format::json_test_result_line(c.desc, c.outcome, c.time, c.output, c.show_output),
+        c.expected)
         << c.what;
   }
 }
 
 TEST(JsonLinesTest, BenchResult) {
   const TestDescription desc = named("benches::sort");
-  EXPECT_EQ(report::json_test_result_line(
+  EXPECT_EQ(report::format::json_test_result_line(
                 desc, TestOutcome::measured(bench_with(1234.9, 1000, 1100.5, 0)), std::nullopt,
                 "ignored output", true),
             "{ \"type\": \"bench\", \"name\": \"benches::sort\", \"median\": 1234, \"deviation\": "
             "100 }\n");
   EXPECT_EQ(
-      report::json_test_result_line(
+      report::format::json_test_result_line(
           desc,
           TestOutcome::measured(bench_with(std::numeric_limits<double>::quiet_NaN(), 0, 1e30, 812)),
           Duration{1, 0}, "", false),
@@ -316,12 +317,12 @@ TEST(JsonLinesTest, RunEnd) {
   state.measured = 2;
   state.filtered_out = 4;
   state.exec_time = Duration{0, 1'000'000};
-  EXPECT_EQ(report::json_run_end_line(state),
+  EXPECT_EQ(report::format::json_run_end_line(state),
             "{ \"type\": \"suite\", \"event\": \"ok\", \"passed\": 3, \"failed\": 0, \"ignored\": "
             "1, \"measured\": 2, \"filtered_out\": 4, \"exec_time\": 0.001 }\n");
   state.failed = 1;
   state.exec_time.reset();
-  EXPECT_EQ(report::json_run_end_line(state),
+  EXPECT_EQ(report::format::json_run_end_line(state),
             "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 3, \"failed\": 1, "
             "\"ignored\": 1, \"measured\": 2, \"filtered_out\": 4 }\n");
 }
@@ -331,18 +332,19 @@ TEST(JsonLinesTest, InvalidUtf8InAnyTextBecomesReplacementCharacters) {
   desc.ignore = true;
   desc.ignore_message = "why\xC3(";
   desc.source_file = "src\x80.cpp";
-  EXPECT_EQ(report::json_listed_test_line(desc, "test"),
+  EXPECT_EQ(report::format::json_listed_test_line(desc, "test"),
             "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"t\xEF\xBF\xBD\", "
             "\"ignore\": true, \"ignore_message\": \"why\xEF\xBF\xBD(\", \"source_path\": "
             "\"src\xEF\xBF\xBD.cpp\", \"start_line\": 0, \"start_col\": 0, \"end_line\": 0, "
             "\"end_col\": 0 }\n");
-  EXPECT_EQ(report::json_test_start_line(desc),
+  EXPECT_EQ(report::format::json_test_start_line(desc),
             "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"t\xEF\xBF\xBD\" }\n");
-  EXPECT_EQ(report::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
-            "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"ignored\", "
-            "\"message\": \"why\xEF\xBF\xBD(\" }\n");
-  EXPECT_EQ(report::json_test_result_line(desc, TestOutcome::failed_with_message("no\xED\xA0\x80"),
-                                          std::nullopt, "", false),
+  EXPECT_EQ(
+      report::format::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
+      "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"ignored\", "
+      "\"message\": \"why\xEF\xBF\xBD(\" }\n");
+  EXPECT_EQ(report::format::json_test_result_line(
+                desc, TestOutcome::failed_with_message("no\xED\xA0\x80"), std::nullopt, "", false),
             "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"failed\", "
             "\"message\": \"no\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\" }\n");
 }
@@ -364,19 +366,20 @@ TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
   runner::RunState state;
   state.exec_time = Duration{12, 345'678'901};
   const std::vector<std::string> lines = {
-      report::json_listing_start_line(),
-      report::json_listed_test_line(desc, "test"),
-      report::json_listing_end_line({1, 2, 3}),
-      report::json_run_start_line(1, 42),
-      report::json_test_start_line(desc),
-      report::json_test_timeout_line(desc),
-      report::json_test_result_line(desc, TestOutcome::failed_with_message(nasty), Duration{0, 5},
-                                    nasty + "\xFF", false),
-      report::json_test_result_line(desc, TestOutcome::time_failed(), Duration{1, 0}, nasty, true),
-      report::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
-      report::json_test_result_line(desc, TestOutcome::measured(bench_with(5, 1, 9, 7)),
-                                    std::nullopt, "", false),
-      report::json_run_end_line(state),
+      report::format::json_listing_start_line(),
+      report::format::json_listed_test_line(desc, "test"),
+      report::format::json_listing_end_line({1, 2, 3}),
+      report::format::json_run_start_line(1, 42),
+      report::format::json_test_start_line(desc),
+      report::format::json_test_timeout_line(desc),
+      report::format::json_test_result_line(desc, TestOutcome::failed_with_message(nasty),
+                                            Duration{0, 5}, nasty + "\xFF", false),
+      report::format::json_test_result_line(desc, TestOutcome::time_failed(), Duration{1, 0}, nasty,
+                                            true),
+      report::format::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
+      report::format::json_test_result_line(desc, TestOutcome::measured(bench_with(5, 1, 9, 7)),
+                                            std::nullopt, "", false),
+      report::format::json_run_end_line(state),
   };
   for (const std::string& line : lines) {
     ASSERT_EQ(line.find('\n'), line.size() - 1);
@@ -403,7 +406,7 @@ TEST(JsonWriterTest, WritesEachEventAsItsLine) {
   state.failed = 1;
   state.exec_time = Duration{};
   testsupport::StdoutRedirect capture;
-  report::JsonWriter writer(report::ConsoleOutput::for_run());
+  report::format::JsonWriter writer(report::format::ConsoleOutput::for_run());
   EXPECT_FALSE(writer.run_start(1, std::nullopt));
   EXPECT_FALSE(writer.test_start(desc));
   EXPECT_FALSE(writer.test_timeout(desc));
@@ -412,11 +415,12 @@ TEST(JsonWriterTest, WritesEachEventAsItsLine) {
   const std::string text = capture.contents();
   ASSERT_TRUE(succeeded.ok());
   EXPECT_FALSE(succeeded.value());
-  EXPECT_EQ(text, report::json_run_start_line(1, std::nullopt) +
-                      report::json_test_start_line(desc) + report::json_test_timeout_line(desc) +
-                      report::json_test_result_line(desc, TestOutcome::failed(), std::nullopt,
-                                                    "out", false) +
-                      report::json_run_end_line(state));
+  EXPECT_EQ(text, report::format::json_run_start_line(1, std::nullopt) +
+                      report::format::json_test_start_line(desc) +
+                      report::format::json_test_timeout_line(desc) +
+                      report::format::json_test_result_line(desc, TestOutcome::failed(),
+                                                            std::nullopt, "out", false) +
+                      report::format::json_run_end_line(state));
 }
 
 TEST(JsonWriterTest, EachLineIsOneWriteCall) {
@@ -428,7 +432,7 @@ TEST(JsonWriterTest, EachLineIsOneWriteCall) {
   WriteCalls calls;
   ASSERT_TRUE(calls.ready());
   {
-    report::JsonWriter writer(report::ConsoleOutput::for_run());
+    report::format::JsonWriter writer(report::format::ConsoleOutput::for_run());
     EXPECT_FALSE(writer.run_start(2, 7));
     EXPECT_FALSE(writer.test_start(desc));
     EXPECT_FALSE(writer.test_timeout(desc));
@@ -438,22 +442,22 @@ TEST(JsonWriterTest, EachLineIsOneWriteCall) {
     EXPECT_TRUE(writer.run_end(state).ok());
   }
   {
-    report::JsonWriter writer(report::ConsoleOutput::for_listing());
+    report::format::JsonWriter writer(report::format::ConsoleOutput::for_listing());
     EXPECT_FALSE(writer.listing_start());
     EXPECT_FALSE(writer.listed_test(desc, "test"));
     EXPECT_FALSE(writer.listing_end({1, 0, 0}));
   }
   const std::vector<std::string> expected = {
-      report::json_run_start_line(2, 7),
-      report::json_test_start_line(desc),
-      report::json_test_timeout_line(desc),
-      report::json_test_result_line(desc, TestOutcome::failed_with_message("why"), Duration{0, 5},
-                                    long_output, false),
-      report::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
-      report::json_run_end_line(state),
-      report::json_listing_start_line(),
-      report::json_listed_test_line(desc, "test"),
-      report::json_listing_end_line({1, 0, 0}),
+      report::format::json_run_start_line(2, 7),
+      report::format::json_test_start_line(desc),
+      report::format::json_test_timeout_line(desc),
+      report::format::json_test_result_line(desc, TestOutcome::failed_with_message("why"),
+                                            Duration{0, 5}, long_output, false),
+      report::format::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
+      report::format::json_run_end_line(state),
+      report::format::json_listing_start_line(),
+      report::format::json_listed_test_line(desc, "test"),
+      report::format::json_listing_end_line({1, 0, 0}),
   };
   EXPECT_EQ(calls.messages(), expected);
 }
@@ -462,14 +466,14 @@ TEST(JsonWriterTest, ListsEachTestAsItsLine) {
   const TestDescription desc = named("tests::a");
   testsupport::StdoutRedirect capture;
   {
-    report::JsonWriter writer(report::ConsoleOutput::for_listing());
+    report::format::JsonWriter writer(report::format::ConsoleOutput::for_listing());
     EXPECT_FALSE(writer.listing_start());
     EXPECT_FALSE(writer.listed_test(desc, "test"));
     EXPECT_FALSE(writer.listing_end({1, 0, 0}));
   }
-  EXPECT_EQ(capture.contents(), report::json_listing_start_line() +
-                                    report::json_listed_test_line(desc, "test") +
-                                    report::json_listing_end_line({1, 0, 0}));
+  EXPECT_EQ(capture.contents(), report::format::json_listing_start_line() +
+                                    report::format::json_listed_test_line(desc, "test") +
+                                    report::format::json_listing_end_line({1, 0, 0}));
 }
 
 TEST(JsonWriterTest, RunWithoutFailuresSucceeds) {
@@ -477,7 +481,7 @@ TEST(JsonWriterTest, RunWithoutFailuresSucceeds) {
   state.passed = 2;
   state.exec_time = Duration{};
   testsupport::StdoutRedirect capture;
-  report::JsonWriter writer(report::ConsoleOutput::for_run());
+  report::format::JsonWriter writer(report::format::ConsoleOutput::for_run());
   const auto succeeded = writer.run_end(state);
   capture.contents();
   ASSERT_TRUE(succeeded.ok());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "report/junit.h"
-#include "report/xml_escape.h"
+#include "report/format/junit.h"
+#include "report/text/xml_escape.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch.h"
 #include "tests/support/stdout_redirect.h"
@@ -22,8 +22,8 @@ using runner::TestOutcome;
 
 using testsupport::named;
 
-report::JunitResult result_of(std::string name, TestOutcome outcome, Duration time = {},
-                              std::string output = "") {
+report::format::JunitResult result_of(std::string name, TestOutcome outcome, Duration time = {},
+                                      std::string output = "") {
   return {named(std::move(name)), std::move(outcome), time, std::move(output)};
 }
 
@@ -45,14 +45,15 @@ struct RunDocument {
   bool succeeded = false;
 };
 
-RunDocument write_run(const std::vector<report::JunitResult>& results, bool show_output = false) {
+RunDocument write_run(const std::vector<report::format::JunitResult>& results,
+                      bool show_output = false) {
   runner::RunState state;
   state.total = results.size();
   state.show_output = show_output;
   testsupport::StdoutRedirect capture;
-  report::JunitWriter writer(report::ConsoleOutput::for_run());
+  report::format::JunitWriter writer(report::format::ConsoleOutput::for_run());
   EXPECT_FALSE(writer.run_start(state.total, std::nullopt));
-  for (const report::JunitResult& r : results) {
+  for (const report::format::JunitResult& r : results) {
     EXPECT_FALSE(writer.test_start(r.desc));
     EXPECT_FALSE(writer.test_timeout(r.desc));
     const std::optional<Duration> time =
@@ -95,7 +96,7 @@ TEST(JunitNamesTest, ClassNameAndNameByKind) {
   const std::vector<Case> cases = {
       {"tests::simple_option", TestKind::Unit, "tests", "simple_option"},
       {"a::b::c", TestKind::Unit, "a::b", "c"},
-      {"lonely", TestKind::Unit, std::string(report::root_class_name), "lonely"},
+      {"lonely", TestKind::Unit, std::string(report::format::root_class_name), "lonely"},
       {"a:::b", TestKind::Unit, "a", ":b"},
       {"a::", TestKind::Unit, "a", ""},
       {"src/lib.rs - item (line 3)", TestKind::Doc, "src/lib.rs", "item (line 3)"},
@@ -108,7 +109,7 @@ TEST(JunitNamesTest, ClassNameAndNameByKind) {
       {"tests::simple_option", TestKind::Unknown, "unknown", "tests::simple_option"},
   };
   for (const Case& c : cases) {
-    const report::JunitNames names = report::junit_names(named(c.name, c.kind));
+    const report::format::JunitNames names = report::format::junit_names(named(c.name, c.kind));
     EXPECT_EQ(names.class_name, c.class_name) << c.name;
     EXPECT_EQ(names.name, c.test_name) << c.name;
   }
@@ -133,7 +134,7 @@ TEST(XmlEscapeTest, AttributeText) {
       {"&amp;", "&amp;amp;"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(report::xml_attribute_text(c.input), c.expected) << c.input;
+    EXPECT_EQ(report::text::xml_attribute_text(c.input), c.expected) << c.input;
 }
 
 TEST(XmlEscapeTest, CharacterData) {
@@ -156,7 +157,7 @@ TEST(XmlEscapeTest, CharacterData) {
       {"\xEF\xBF\xBF bad\xC3(", "<![CDATA[\xEF\xBF\xBD bad\xEF\xBF\xBD(]]>"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(report::xml_character_data(c.input), c.expected) << c.input;
+    EXPECT_EQ(report::text::xml_character_data(c.input), c.expected) << c.input;
 }
 
 TEST(JunitPiecesTest, TestsuiteStart) {
@@ -166,7 +167,7 @@ TEST(JunitPiecesTest, TestsuiteStart) {
   state.ignored = 1;
   state.filtered_out = 5;
   state.measured = 1;
-  EXPECT_EQ(report::junit_testsuite_start(state),
+  EXPECT_EQ(report::format::junit_testsuite_start(state),
             "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"2\" "
             "tests=\"7\" skipped=\"1\" >");
 }
@@ -174,12 +175,12 @@ TEST(JunitPiecesTest, TestsuiteStart) {
 TEST(JunitPiecesTest, TestcaseByOutcome) {
   bench::BenchResult bench_result;
   bench_result.summary.sum = 1234.5;
-  report::JunitResult unit_bench{
+  report::format::JunitResult unit_bench{
       named("benches::sort", TestKind::Unit), TestOutcome::measured(bench_result), {}, "dropped"};
   const std::string open = "<testcase classname=\"unknown\" name=\"t\" time=\"";
   struct Case {
     const char* what;
-    report::JunitResult result;
+    report::format::JunitResult result;
     bool show_output;
     std::string expected;
   };
@@ -210,7 +211,7 @@ TEST(JunitPiecesTest, TestcaseByOutcome) {
        "<testcase classname=\"a&lt;b&gt;\" name=\"&quot;c&quot;&amp;d\" time=\"0\"/>"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(report::junit_testcase(c.result, c.show_output), c.expected) << c.what;
+    EXPECT_EQ(report::format::junit_testcase(c.result, c.show_output), c.expected) << c.what;
   }
 }
 
@@ -259,7 +260,7 @@ TEST(JunitWriterTest, PassingRunSucceedsAndShowsOutputOnRequest) {
 }
 
 TEST(JunitWriterTest, ListingIsNotSupported) {
-  report::JunitWriter writer(report::ConsoleOutput::for_run());
+  report::format::JunitWriter writer(report::format::ConsoleOutput::for_run());
   const auto start = writer.listing_start();
   const auto listed = writer.listed_test(named("t"), "test");
   const auto end = writer.listing_end({});
@@ -286,10 +287,10 @@ TEST(JunitWriterTest, AdversarialDocumentIsWellFormedAndReadsBack) {
   }
   readable += "]]> <? <![CDATA[ ]]]]> &#xA; &amp; caf\xC3\xA9 \xEF\xBF\xBD \xEF\xBF\xBD";
 
-  report::JunitResult unit{named(nasty + "::" + nasty, TestKind::Unit),
-                           TestOutcome::failed_with_message(nasty),
-                           {},
-                           nasty + "\n\n" + nasty};
+  report::format::JunitResult unit{named(nasty + "::" + nasty, TestKind::Unit),
+                                   TestOutcome::failed_with_message(nasty),
+                                   {},
+                                   nasty + "\n\n" + nasty};
   const RunDocument document = write_run(
       {
           unit,

@@ -1,7 +1,7 @@
 // The pretty format, written into a file in place of the terminal.
 #include <gtest/gtest.h>
 
-#include "report/pretty.h"
+#include "report/format/pretty.h"
 #include "tests/support/records.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -13,18 +13,18 @@ using runner::TestOutcome;
 using testsupport::named;
 
 template <class Body>
-std::string written(report::ConsoleSettings settings, std::optional<runner::TimingOptions> timing,
-                    Body body) {
+std::string written(report::format::ConsoleSettings settings,
+                    std::optional<runner::TimingOptions> timing, Body body) {
   testsupport::StdoutRedirect redirect;
   {
-    report::PrettyWriter writer(report::ConsoleOutput::for_run(), settings, timing);
+    report::format::PrettyWriter writer(report::format::ConsoleOutput::for_run(), settings, timing);
     body(writer);
   }
   return redirect.contents();
 }
 
 TEST(Pretty, RunStartNamesTheCountAndSeed) {
-  auto out = written({}, std::nullopt, [](report::PrettyWriter& w) {
+  auto out = written({}, std::nullopt, [](report::format::PrettyWriter& w) {
     (void)w.run_start(1, std::nullopt);
     (void)w.run_start(0, std::nullopt);
     (void)w.run_start(2, 42);
@@ -33,7 +33,7 @@ TEST(Pretty, RunStartNamesTheCountAndSeed) {
 }
 
 TEST(Pretty, ListingWithAndWithoutTests) {
-  auto out = written({}, std::nullopt, [](report::PrettyWriter& w) {
+  auto out = written({}, std::nullopt, [](report::format::PrettyWriter& w) {
     (void)w.listed_test(named("a"), "test");
     (void)w.listed_test(named("b"), "benchmark");
     (void)w.listing_end({1, 1, 0});
@@ -54,20 +54,21 @@ TEST(Pretty, ResultLinesByOutcome) {
   TestDescription should = named("sp");
   should.failure_expectation = runner::PanicExpectation::any();
   runner::RunState state;
-  auto out = written({false, 6, true}, runner::TimingOptions{}, [&](report::PrettyWriter& w) {
-    (void)w.test_start(named("ok"));  // concurrent: nothing at start
-    (void)w.test_result(named("ok"), TestOutcome::ok(), runner::Duration::from_millis(13), "",
-                        state);
-    (void)w.test_result(should, TestOutcome::failed_with_message("m"), std::nullopt, "", state);
-    (void)w.test_result(ignored, TestOutcome::ignored(), std::nullopt, "", state);
-    (void)w.test_result(named("t"), TestOutcome::time_failed(), std::nullopt, "", state);
-    bench::BenchResult result;
-    result.summary.median = 1234.5;
-    result.summary.min = 1000;
-    result.summary.max = 1100;
-    (void)w.test_result(bench, TestOutcome::measured(result), std::nullopt, "", state);
-    (void)w.test_timeout(named("slow"));
-  });
+  auto out =
+      written({false, 6, true}, runner::TimingOptions{}, [&](report::format::PrettyWriter& w) {
+        (void)w.test_start(named("ok"));  // concurrent: nothing at start
+        (void)w.test_result(named("ok"), TestOutcome::ok(), runner::Duration::from_millis(13), "",
+                            state);
+        (void)w.test_result(should, TestOutcome::failed_with_message("m"), std::nullopt, "", state);
+        (void)w.test_result(ignored, TestOutcome::ignored(), std::nullopt, "", state);
+        (void)w.test_result(named("t"), TestOutcome::time_failed(), std::nullopt, "", state);
+        bench::BenchResult result;
+        result.summary.median = 1234.5;
+        result.summary.min = 1000;
+        result.summary.max = 1100;
+        (void)w.test_result(bench, TestOutcome::measured(result), std::nullopt, "", state);
+        (void)w.test_timeout(named("slow"));
+      });
   EXPECT_EQ(out,
             "test ok ... ok <0.013s>\n"
             "test sp - should panic ... FAILED\n"
@@ -82,7 +83,8 @@ TEST(Pretty, SectionsKeepArrivalOrderAndSortNames) {
   state.failed = 3;
   state.exec_time = runner::Duration::from_millis(1234);
   state.failures = {{named("b"), "out of b\n"}, {named("Z"), ""}, {named("a"), "out\xff of a"}};
-  auto out = written({}, std::nullopt, [&](report::PrettyWriter& w) { (void)w.run_end(state); });
+  auto out =
+      written({}, std::nullopt, [&](report::format::PrettyWriter& w) { (void)w.run_end(state); });
   EXPECT_EQ(out,
             "\nfailures:\n\n"
             "---- b stdout ----\nout of b\n\n"
@@ -96,7 +98,8 @@ TEST(Pretty, FailureWithoutOutputAndTimeFailuresOnly) {
   runner::RunState state;
   state.failed = 1;
   state.failures = {{named("quiet"), ""}};
-  auto out = written({}, std::nullopt, [&](report::PrettyWriter& w) { (void)w.run_end(state); });
+  auto out =
+      written({}, std::nullopt, [&](report::format::PrettyWriter& w) { (void)w.run_end(state); });
   EXPECT_EQ(out,
             "\nfailures:\n\nfailures:\n    quiet\n"
             "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
@@ -104,7 +107,7 @@ TEST(Pretty, FailureWithoutOutputAndTimeFailuresOnly) {
   runner::RunState timed;
   timed.failed = 1;
   timed.time_limit_failures = {{named("late"), "printed"}};
-  out = written({}, std::nullopt, [&](report::PrettyWriter& w) { (void)w.run_end(timed); });
+  out = written({}, std::nullopt, [&](report::format::PrettyWriter& w) { (void)w.run_end(timed); });
   EXPECT_EQ(out,
             "\nfailures (time limit exceeded):\n\n---- late stdout ----\nprinted\n"
             "\nfailures (time limit exceeded):\n    late\n"
@@ -118,7 +121,7 @@ TEST(Pretty, SuccessesOnlyOnRequestAndRunEndGivesTheVerdict) {
   state.successes = {{named("p"), "hello"}};
   state.failures = {{named("unused"), "x"}};
   bool verdict = false;
-  auto out = written({}, std::nullopt, [&](report::PrettyWriter& w) {
+  auto out = written({}, std::nullopt, [&](report::format::PrettyWriter& w) {
     auto result = w.run_end(state);
     verdict = result.ok() && result.value();
   });
@@ -129,10 +132,10 @@ TEST(Pretty, SuccessesOnlyOnRequestAndRunEndGivesTheVerdict) {
 }
 
 TEST(Pretty, SecondsAreRoundedToNearest) {
-  EXPECT_EQ(report::format_seconds(runner::Duration{0, 13'000'000}, 3), "0.013");
-  EXPECT_EQ(report::format_seconds(runner::Duration{1, 995'000'001}, 2), "2.00");
-  EXPECT_EQ(report::format_seconds(runner::Duration{0, 4'999'999}, 2), "0.00");
-  EXPECT_EQ(report::format_seconds(runner::Duration{}, 2), "0.00");
+  EXPECT_EQ(report::format::format_seconds(runner::Duration{0, 13'000'000}, 3), "0.013");
+  EXPECT_EQ(report::format::format_seconds(runner::Duration{1, 995'000'001}, 2), "2.00");
+  EXPECT_EQ(report::format::format_seconds(runner::Duration{0, 4'999'999}, 2), "0.00");
+  EXPECT_EQ(report::format::format_seconds(runner::Duration{}, 2), "0.00");
 }
 
 }  // namespace

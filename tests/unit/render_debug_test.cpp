@@ -1,4 +1,4 @@
-#include "report/render_debug.h"
+#include "report/failure/render_debug.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace report {
+namespace report::failure {
 namespace {
 
 using namespace std::string_view_literals;
@@ -108,4 +108,4 @@ TEST(RenderDebugInteger, WritesDecimalForEveryWidth) {
 }
 
 }  // namespace
-}  // namespace report
+}  // namespace report::failure

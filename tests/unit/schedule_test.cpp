@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "report/failure.h"
-#include "runner/run_test.h"
+#include "report/failure/failure.h"
+#include "runner/job.h"
 #include "runner/schedule.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -251,7 +251,7 @@ TEST(StartTest, ThreadCarriesTheFullNameAndTheSystemItsFirst15Bytes) {
   runner::TestRecord record;
   record.desc.name = "unit::longer_than_fifteen_bytes";
   record.function = runner::TestFunction::owned([&] {
-    reported = report::current_thread_name();
+    reported = report::failure::current_thread_name();
     pthread_getname_np(pthread_self(), system_name, sizeof system_name);
     return runner::TestResult::success();
   });

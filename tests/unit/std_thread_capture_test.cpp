@@ -15,9 +15,9 @@
 #include <thread>
 #include <variant>
 
-#include "report/failure.h"
+#include "report/failure/failure.h"
 #include "runner/capture.h"
-#include "runner/test_thread.h"
+#include "runner/thread.h"
 #include "tests/support/stdout_redirect.h"
 
 namespace {
@@ -82,8 +82,8 @@ TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
   runner::install_capture(buffer);
   std::thread helper([] {
     try {
-      report::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
-    } catch (const report::Failure&) {
+      report::failure::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
+    } catch (const report::failure::Failure&) {
     }
   });
   runner::install_capture(nullptr);
@@ -149,8 +149,9 @@ TEST(StdThreadCapture, PthreadExitAndCancellationDropTheInheritedReference) {
 TEST(StdThreadCapture, RunnerThreadsStartedUnderACaptureWriteIntoItOnce) {
   auto buffer = std::make_shared<runner::CaptureBuffer>();
   runner::install_capture(buffer);
-  auto started = runner::spawn_named_thread(
-      "helper", [] { std::cout << "from thread '" << report::current_thread_name() << "'\n"; });
+  auto started = runner::spawn_named_thread("helper", [] {
+    std::cout << "from thread '" << report::failure::current_thread_name() << "'\n";
+  });
   runner::install_capture(nullptr);
   ASSERT_TRUE(std::holds_alternative<runner::TestThread>(started));
   EXPECT_FALSE(std::get<runner::TestThread>(started).join().failed);

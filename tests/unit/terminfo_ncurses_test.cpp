@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "report/terminfo.h"
-#include "report/terminfo_expand.h"
-#include "report/terminfo_search.h"
+#include "report/terminal/terminfo.h"
+#include "report/terminal/terminfo_expand.h"
+#include "report/terminal/terminfo_search.h"
 #include "tests/support/scratch.h"
 
 // Last: ncurses defines a macro for every capability's long name.
@@ -104,14 +104,14 @@ std::set<std::string> names_of(const std::array<std::string_view, N>& standard,
 }
 
 // Compares every capability with the entry that ncurses has loaded, extended ones included.
-void expect_same_capabilities(const report::TerminalDescription& ours) {
+void expect_same_capabilities(const report::terminal::TerminalDescription& ours) {
   const TERMTYPE& type = cur_term->type;
   for (const std::string& key :
-       names_of(report::standard_boolean_names, 0, type.ext_Booleans, ours.booleans)) {
+       names_of(report::terminal::standard_boolean_names, 0, type.ext_Booleans, ours.booleans)) {
     EXPECT_EQ(tigetflag(key.c_str()) > 0, ours.booleans.contains(key)) << key;
   }
-  for (const std::string& key :
-       names_of(report::standard_number_names, type.ext_Booleans, type.ext_Numbers, ours.numbers)) {
+  for (const std::string& key : names_of(report::terminal::standard_number_names, type.ext_Booleans,
+                                         type.ext_Numbers, ours.numbers)) {
     // ncurses fills in the screen size from the environment or its defaults.
     if (key == "cols" || key == "lines") {
       continue;
@@ -126,7 +126,7 @@ void expect_same_capabilities(const report::TerminalDescription& ours) {
     }
   }
   for (const std::string& key :
-       names_of(report::standard_string_names, type.ext_Booleans + type.ext_Numbers,
+       names_of(report::terminal::standard_string_names, type.ext_Booleans + type.ext_Numbers,
                 type.ext_Strings, ours.strings)) {
     const char* theirs = tigetstr(key.c_str());
     auto found = ours.strings.find(key);
@@ -141,17 +141,18 @@ void expect_same_capabilities(const report::TerminalDescription& ours) {
 
 // Compares the expansions of the colour strings for the colours 0 to 255, and of the reset
 // strings with all parameters 0; returns the number of expansions compared.
-std::size_t expect_same_expansions(const report::TerminalDescription& ours) {
+std::size_t expect_same_expansions(const report::terminal::TerminalDescription& ours) {
   std::size_t compared = 0;
-  report::ExpandVariables variables;
+  report::terminal::ExpandVariables variables;
   for (const char* key : {"setaf", "setab", "setf", "setb"}) {
     auto found = ours.strings.find(key);
     if (found == ours.strings.end()) {
       continue;
     }
     for (std::int32_t colour = 0; colour < 256; ++colour) {
-      const report::Param params[] = {colour};
-      report::ExpandResult expanded = report::expand(found->second, params, variables);
+      const report::terminal::Param params[] = {colour};
+      report::terminal::ExpandResult expanded =
+          report::terminal::expand(found->second, params, variables);
       const char* theirs = tiparm(found->second.c_str(), colour);
       EXPECT_TRUE(expanded.ok) << key << " " << colour << ": " << expanded.error;
       if (theirs == nullptr) {
@@ -168,7 +169,8 @@ std::size_t expect_same_expansions(const report::TerminalDescription& ours) {
     if (found == ours.strings.end()) {
       continue;
     }
-    report::ExpandResult expanded = report::expand(found->second, {}, variables);
+    report::terminal::ExpandResult expanded =
+        report::terminal::expand(found->second, {}, variables);
     const char* theirs = tiparm(found->second.c_str(), 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(expanded.ok) << key << ": " << expanded.error;
     if (theirs == nullptr) {
@@ -200,7 +202,7 @@ std::unique_ptr<std::vector<SystemEntry>> NcursesComparison::entries_;
 TEST_F(NcursesComparison, ReadsEveryEntryOfTheSystemDatabaseAsNcursesDoes) {
   for (const SystemEntry& entry : *entries_) {
     SCOPED_TRACE(entry.root / entry.name);
-    report::TerminfoParse parsed = report::parse_terminfo(entry.bytes);
+    report::terminal::TerminfoParse parsed = report::terminal::parse_terminfo(entry.bytes);
     ASSERT_TRUE(parsed.description) << parsed.error;
     NcursesTerminal terminal(entry.root, entry.name);
     if (terminal.loaded()) {
@@ -216,7 +218,7 @@ TEST_F(NcursesComparison, ExpandsTheColourStringsOfEverySystemEntryAsNcursesDoes
   std::size_t compared = 0;
   for (const SystemEntry& entry : *entries_) {
     SCOPED_TRACE(entry.root / entry.name);
-    report::TerminfoParse parsed = report::parse_terminfo(entry.bytes);
+    report::terminal::TerminfoParse parsed = report::terminal::parse_terminfo(entry.bytes);
     ASSERT_TRUE(parsed.description) << parsed.error;
     // The static variables live in the loaded terminal: each entry starts with fresh ones, as
     // each of our descriptions does.
@@ -282,8 +284,9 @@ TEST(NcursesBuiltEntries, AreFoundAndReadAsNcursesReadsThem) {
       }
       return std::nullopt;
     };
-    std::optional<report::TerminalDescription> ours =
-        report::load_terminal_description(env, [] { return std::optional<std::string>(); });
+    std::optional<report::terminal::TerminalDescription> ours =
+        report::terminal::load_terminal_description(env,
+                                                    [] { return std::optional<std::string>(); });
     ASSERT_TRUE(ours);
     EXPECT_EQ(ours->names, (std::vector<std::string>{c.name, "entry built by the test"}));
 

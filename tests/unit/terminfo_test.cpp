@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "report/color_terminal.h"
-#include "report/terminfo.h"
-#include "report/terminfo_expand.h"
-#include "report/terminfo_search.h"
+#include "report/terminal/color_terminal.h"
+#include "report/terminal/terminfo.h"
+#include "report/terminal/terminfo_expand.h"
+#include "report/terminal/terminfo_search.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using report::ColorTerminal;
-using report::ExpandResult;
-using report::ExpandVariables;
-using report::Param;
-using report::TerminalDescription;
+using report::terminal::ColorTerminal;
+using report::terminal::ExpandResult;
+using report::terminal::ExpandVariables;
+using report::terminal::Param;
+using report::terminal::TerminalDescription;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -114,12 +114,12 @@ Bytes simple_entry(const std::string& names, const std::map<std::string, std::in
                    const std::map<std::string, std::string>& strings) {
   RawEntry raw{names, {}, {}, {}, {}};
   for (const auto& [name, value] : numbers) {
-    std::size_t index = index_of(report::standard_number_names, name);
+    std::size_t index = index_of(report::terminal::standard_number_names, name);
     raw.numbers.resize(std::max(raw.numbers.size(), index + 1), -1);
     raw.numbers[index] = value;
   }
   for (const auto& [name, value] : strings) {
-    std::size_t index = index_of(report::standard_string_names, name);
+    std::size_t index = index_of(report::terminal::standard_string_names, name);
     raw.offsets.resize(std::max(raw.offsets.size(), index + 1), -1);
     raw.offsets[index] = static_cast<std::int16_t>(raw.table.size());
     raw.table += value;
@@ -146,7 +146,7 @@ TEST(TerminfoParse, ReadsAnEntryCompiledByTic) {
   EXPECT_EQ(bytes[0], 0x1A);
   EXPECT_EQ(bytes[1], 0x01);
 
-  report::TerminfoParse parsed = report::parse_terminfo(bytes);
+  report::terminal::TerminfoParse parsed = report::terminal::parse_terminfo(bytes);
   ASSERT_TRUE(parsed.description) << parsed.error;
   const TerminalDescription& d = *parsed.description;
   EXPECT_EQ(d.names, (std::vector<std::string>{"tcolour", "test colour terminal"}));
@@ -174,7 +174,7 @@ TEST(TerminfoParse, ReadsThirtyTwoBitNumbersAndExtendedCapabilities) {
   EXPECT_EQ(bytes[0], 0x1E);
   EXPECT_EQ(bytes[1], 0x02);
 
-  report::TerminfoParse parsed = report::parse_terminfo(bytes);
+  report::terminal::TerminfoParse parsed = report::terminal::parse_terminfo(bytes);
   ASSERT_TRUE(parsed.description) << parsed.error;
   const TerminalDescription& d = *parsed.description;
   EXPECT_EQ(d.numbers.at("colors"), 0x1000000u);
@@ -196,7 +196,7 @@ TEST(TerminfoParse, LeavesOutAbsentAndCancelledValues) {
                std::string("ab\0cd", 5)};
   for (bool wide : {false, true}) {
     raw.wide_numbers = wide;
-    report::TerminfoParse parsed = report::parse_terminfo(encode(raw));
+    report::terminal::TerminfoParse parsed = report::terminal::parse_terminfo(encode(raw));
     ASSERT_TRUE(parsed.description) << parsed.error;
     const TerminalDescription& d = *parsed.description;
     EXPECT_EQ(d.booleans, (std::map<std::string, bool, std::less<>>{{"bw", true}, {"xhp", true}}));
@@ -207,7 +207,7 @@ TEST(TerminfoParse, LeavesOutAbsentAndCancelledValues) {
 
 TEST(TerminfoParse, RejectsWhatIsNoUsableEntry) {
   Bytes valid = simple_entry("ok", {{"colors", 8}}, {{"sgr0", "\x1b[m"}});
-  ASSERT_TRUE(report::parse_terminfo(valid).description);
+  ASSERT_TRUE(report::terminal::parse_terminfo(valid).description);
 
   auto with_short = [&](std::size_t at, std::int32_t value) {
     Bytes bytes = valid;
@@ -231,7 +231,7 @@ TEST(TerminfoParse, RejectsWhatIsNoUsableEntry) {
       {"table larger than the file", with_short(10, 0x7FFF)},
   };
   for (const Case& c : cases) {
-    report::TerminfoParse parsed = report::parse_terminfo(c.bytes);
+    report::terminal::TerminfoParse parsed = report::terminal::parse_terminfo(c.bytes);
     EXPECT_FALSE(parsed.description) << c.what;
     EXPECT_FALSE(parsed.error.empty()) << c.what;
   }
@@ -244,7 +244,7 @@ TEST(TerminfoParse, RejectsTruncationsExceptOfAMissingExtendedHeader) {
   testsupport::TempDir dir("terminfo_test");
   Bytes bytes = compile_with_tic(dir, "tcolour",
                                  std::string(colour_source) + "\tTc, U8#1, XT=\\E[%p1%dX,\n", "-x");
-  ASSERT_TRUE(report::parse_terminfo(bytes).description);
+  ASSERT_TRUE(report::terminal::parse_terminfo(bytes).description);
   auto field = [&](std::size_t at) {
     return std::size_t{bytes[at]} | std::size_t{bytes[at + 1]} << 8;
   };
@@ -254,8 +254,8 @@ TEST(TerminfoParse, RejectsTruncationsExceptOfAMissingExtendedHeader) {
   ASSERT_LT(standard_end + 10, bytes.size());
 
   for (std::size_t size = 0; size < bytes.size(); ++size) {
-    report::TerminfoParse parsed =
-        report::parse_terminfo(std::span<const unsigned char>(bytes.data(), size));
+    report::terminal::TerminfoParse parsed =
+        report::terminal::parse_terminfo(std::span<const unsigned char>(bytes.data(), size));
     // Less than a whole extended header reads as an entry without extended capabilities.
     bool usable = size >= standard_end && size < standard_end + standard_end % 2 + 10;
     EXPECT_EQ(parsed.description.has_value(), usable) << "size " << size;
@@ -277,7 +277,7 @@ struct ExpandCase {
 void expect_expansions(const std::vector<ExpandCase>& cases) {
   for (const ExpandCase& c : cases) {
     ExpandVariables variables;
-    ExpandResult result = report::expand(c.cap, c.params, variables);
+    ExpandResult result = report::terminal::expand(c.cap, c.params, variables);
     EXPECT_TRUE(result.ok) << c.cap << ": " << result.error;
     EXPECT_EQ(result.bytes, c.expected) << c.cap;
   }
@@ -360,11 +360,11 @@ TEST(TerminfoExpand, ChoosesBranches) {
 TEST(TerminfoExpand, KeepsStaticVariablesBetweenExpansions) {
   ExpandVariables variables;
   const Param seven[] = {7};
-  ASSERT_TRUE(report::expand("%p1%PA%p1%Pa", seven, variables).ok);
-  ExpandResult result = report::expand("%gA%d,%ga%d", {}, variables);
+  ASSERT_TRUE(report::terminal::expand("%p1%PA%p1%Pa", seven, variables).ok);
+  ExpandResult result = report::terminal::expand("%gA%d,%ga%d", {}, variables);
   EXPECT_EQ(result.bytes, "7,0");
   ExpandVariables fresh;
-  EXPECT_EQ(report::expand("%gA%d", {}, fresh).bytes, "0");
+  EXPECT_EQ(report::terminal::expand("%gA%d", {}, fresh).bytes, "0");
 }
 
 TEST(TerminfoExpand, ReportsMalformedStrings) {
@@ -378,7 +378,7 @@ TEST(TerminfoExpand, ReportsMalformedStrings) {
   };
   for (const auto& [cap, params] : cases) {
     ExpandVariables variables;
-    ExpandResult result = report::expand(cap, params, variables);
+    ExpandResult result = report::terminal::expand(cap, params, variables);
     EXPECT_FALSE(result.ok) << cap;
     EXPECT_FALSE(result.error.empty()) << cap;
   }
@@ -389,14 +389,14 @@ TEST(TerminfoExpand, ReportsMalformedStrings) {
 using Values = std::map<std::string, std::string>;
 
 // An environment of the given variables only.
-report::EnvLookup environment(Values values) {
+report::terminal::EnvLookup environment(Values values) {
   return [values = std::move(values)](const std::string& name) -> std::optional<std::string> {
     auto found = values.find(name);
     return found == values.end() ? std::nullopt : std::optional(found->second);
   };
 }
 
-report::HomeLookup no_password_home() {
+report::terminal::HomeLookup no_password_home() {
   return [] { return std::optional<std::string>(); };
 }
 
@@ -405,8 +405,8 @@ std::vector<fs::path> paths(std::initializer_list<const char*> items) {
 }
 
 TEST(TerminfoSearch, ListsTheDirectoriesToSearch) {
-  auto directories = [](Values values, const report::HomeLookup& password_home) {
-    return report::terminfo_directories(environment(std::move(values)), password_home);
+  auto directories = [](Values values, const report::terminal::HomeLookup& password_home) {
+    return report::terminal::terminfo_directories(environment(std::move(values)), password_home);
   };
   auto password_home = [] { return std::optional<std::string>("/home/pw"); };
   EXPECT_EQ(directories({{"TERMINFO", "/t"}, {"HOME", "/home/u"}}, password_home),
@@ -439,9 +439,9 @@ class TerminfoSearchTree : public ::testing::Test {
 
   // The path of the entry found, or "none"; the built-in description shows as "cygwin".
   std::string found(const Values& values,
-                    const report::HomeLookup& password_home = no_password_home()) const {
+                    const report::terminal::HomeLookup& password_home = no_password_home()) const {
     std::optional<TerminalDescription> description =
-        report::load_terminal_description(environment(values), password_home);
+        report::terminal::load_terminal_description(environment(values), password_home);
     if (!description) {
       return "none";
     }
@@ -546,7 +546,7 @@ TEST(ColorTerminal, CountsColoursOnlyWithBothColourStrings) {
 }
 
 TEST(ColorTerminal, SetsTheForegroundWithinItsColours) {
-  ColorTerminal eight(report::mintty_fallback_description());
+  ColorTerminal eight(report::terminal::mintty_fallback_description());
   EXPECT_EQ(eight.colours(), 8u);
   EXPECT_EQ(sequence(eight.foreground_sequence(1)), "\x1b[31m");
   EXPECT_EQ(sequence(eight.foreground_sequence(9)), "\x1b[31m");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "report/terse.h"
+#include "report/format/terse.h"
 #include "tests/support/records.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -31,23 +31,23 @@ TestOutcome measured() {
 }
 
 template <class Body>
-std::string written(report::ConsoleSettings settings, Body body) {
+std::string written(report::format::ConsoleSettings settings, Body body) {
   testsupport::StdoutRedirect redirect;
   {
-    report::TerseWriter writer(report::ConsoleOutput::for_run(), settings);
+    report::format::TerseWriter writer(report::format::ConsoleOutput::for_run(), settings);
     body(writer);
   }
   return redirect.contents();
 }
 
-void results(report::TerseWriter& w, int count, const TestOutcome& outcome) {
+void results(report::format::TerseWriter& w, int count, const TestOutcome& outcome) {
   const runner::RunState state;
   for (int i = 0; i < count; ++i)
     EXPECT_FALSE(w.test_result(named("t"), outcome, std::nullopt, "output", state));
 }
 
 TEST(Terse, ProgressEndsEveryFullLineAndBenchmarksDoNotCount) {
-  const std::string out = written({}, [](report::TerseWriter& w) {
+  const std::string out = written({}, [](report::format::TerseWriter& w) {
     EXPECT_FALSE(w.run_start(177, std::nullopt));
     results(w, 40, TestOutcome::ok());
     results(w, 1, measured());
@@ -64,13 +64,13 @@ TEST(Terse, ProgressEndsEveryFullLineAndBenchmarksDoNotCount) {
 TEST(Terse, BenchmarkLabelAtStartWhenSerialAndWithTheResultWhenConcurrent) {
   const runner::RunState state;
   for (bool concurrent : {false, true}) {
-    const report::ConsoleSettings settings{false, 5, concurrent};
-    const std::string at_start = written(settings, [&](report::TerseWriter& w) {
+    const report::format::ConsoleSettings settings{false, 5, concurrent};
+    const std::string at_start = written(settings, [&](report::format::TerseWriter& w) {
       EXPECT_FALSE(w.test_start(benchmark("b")));
       EXPECT_FALSE(w.test_start(named("plain")));
     });
     EXPECT_EQ(at_start, concurrent ? "" : "test b     ... ") << concurrent;
-    const std::string whole = written(settings, [&](report::TerseWriter& w) {
+    const std::string whole = written(settings, [&](report::format::TerseWriter& w) {
       EXPECT_FALSE(w.test_start(benchmark("b")));
       EXPECT_FALSE(w.test_result(benchmark("b"), measured(), std::nullopt, "", state));
       EXPECT_FALSE(w.test_start(named("plain")));
@@ -81,7 +81,7 @@ TEST(Terse, BenchmarkLabelAtStartWhenSerialAndWithTheResultWhenConcurrent) {
 }
 
 TEST(Terse, ListingHasNoTotals) {
-  const std::string out = written({}, [](report::TerseWriter& w) {
+  const std::string out = written({}, [](report::format::TerseWriter& w) {
     EXPECT_FALSE(w.listing_start());
     EXPECT_FALSE(w.listed_test(named("a"), "test"));
     EXPECT_FALSE(w.listed_test(benchmark("b"), "benchmark"));
@@ -153,7 +153,7 @@ TEST(Terse, RunEnd) {
   for (Case& c : cases) {
     c.state.exec_time = runner::Duration{};
     runner::IoResult<bool> succeeded = false;
-    const std::string out = written({}, [&](report::TerseWriter& w) {
+    const std::string out = written({}, [&](report::format::TerseWriter& w) {
       EXPECT_FALSE(w.run_start(c.total, std::nullopt));
       succeeded = w.run_end(c.state);
     });
@@ -165,7 +165,7 @@ TEST(Terse, RunEnd) {
 }
 
 TEST(Terse, FailedWriteDoesNotCountTheResult) {
-  const std::string out = written({}, [](report::TerseWriter& w) {
+  const std::string out = written({}, [](report::format::TerseWriter& w) {
     EXPECT_FALSE(w.run_start(89, std::nullopt));
     results(w, 87, TestOutcome::ok());
     const int saved = dup(1);

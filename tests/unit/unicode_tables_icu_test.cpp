@@ -1,6 +1,6 @@
 // Checks the generated tables against ICU for every code point, so that a stale or hand-edited
 // table cannot go unnoticed.
-#include "report/unicode_tables.h"
+#include "report/text/unicode_tables.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace report {
+namespace report::text {
 namespace {
 
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
@@ -82,4 +82,4 @@ TEST(UnicodeTables, NothingBeyondTheCodeSpace) {
 }
 
 }  // namespace
-}  // namespace report
+}  // namespace report::text

@@ -1,0 +1,49 @@
+// Where every console writer writes: standard output, plain or with terminal colours.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "report/terminal/color_terminal.h"
+#include "runner/io_error.h"
+
+namespace report::format {
+
+// Colour numbers of the standard palette.
+enum class Color : std::uint32_t { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };
+
+// Standard output through C stdio, whose stream lock orders the writers' output with the
+// output of tests that run uncaptured. A listing holds the lock from creation to destruction;
+// a run takes it per write. The terminal form adds the colour sequences of the terminal that
+// TERM names; the plain form never sends any.
+class ConsoleOutput {
+ public:
+  static ConsoleOutput for_listing() {
+    return ConsoleOutput(true, terminal::ColorTerminal::open());
+  }
+  static ConsoleOutput for_run() { return ConsoleOutput(false, terminal::ColorTerminal::open()); }
+
+  ConsoleOutput(ConsoleOutput&& other) noexcept;
+  ConsoleOutput& operator=(ConsoleOutput&&) = delete;
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ~ConsoleOutput();
+
+  runner::IoStatus write(std::string_view bytes);
+  runner::IoStatus flush();
+
+  // Whether colour sequences can be sent at all.
+  bool is_terminal() const { return terminal_.has_value(); }
+  // False when nothing was sent.
+  runner::IoResult<bool> set_foreground(Color color);
+  runner::IoResult<bool> reset();
+
+ private:
+  ConsoleOutput(bool hold_lock, std::optional<terminal::ColorTerminal> terminal);
+  runner::IoResult<bool> send(runner::IoResult<std::optional<std::string>> sequence);
+
+  bool holds_lock_ = false;
+  std::optional<terminal::ColorTerminal> terminal_;
+};
+
+}  // namespace report::format

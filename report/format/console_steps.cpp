@@ -1,0 +1,135 @@
+#include "report/format/console_steps.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "report/text/utf8.h"
+
+namespace report::format {
+
+runner::IoStatus write_text(ConsoleOutput& out, std::string_view text) {
+  if (auto error = out.write(text))
+    return error;
+  return out.flush();
+}
+
+runner::IoStatus write_colored(ConsoleOutput& out, bool use_color, std::string_view text,
+                               Color color) {
+  if (use_color && out.is_terminal()) {
+    if (auto set = out.set_foreground(color); !set.ok())
+      return set.error();
+    if (auto error = out.write(text))
+      return error;
+    if (auto reset = out.reset(); !reset.ok())
+      return reset.error();
+    return out.flush();
+  }
+  return write_text(out, text);
+}
+
+runner::IoStatus write_test_label(ConsoleOutput& out, const ConsoleSettings& settings,
+                                  const runner::TestDescription& test) {
+  std::string label = "test " + test.name;
+  if (test.align_name && test.name.size() < settings.name_width) {
+    label.append(settings.name_width - test.name.size(), ' ');
+  }
+  std::string_view mode;
+  if (!test.ignore) {
+    if (test.failure_expectation.kind != runner::PanicExpectation::Kind::None) {
+      mode = "should panic";
+    } else if (test.compile_fail) {
+      mode = "compile fail";
+    } else if (test.no_run) {
+      mode = "compile";
+    }
+  }
+  if (!mode.empty()) {
+    label += " - ";
+    label += mode;
+  }
+  label += " ... ";
+  return write_text(out, label);
+}
+
+runner::IoStatus write_section(ConsoleOutput& out, const std::vector<runner::TestWithOutput>& list,
+                               std::string_view title) {
+  std::string heading = "\n" + std::string(title) + ":\n";
+  if (auto error = write_text(out, heading))
+    return error;
+  std::string block;
+  for (const auto& [test, output] : list) {
+    if (output.empty())
+      continue;
+    block += "---- " + test.name + " stdout ----\n";
+    block += text::utf8_lossy(output);
+    block += '\n';
+  }
+  if (!block.empty()) {
+    if (auto error = write_text(out, "\n"))
+      return error;
+    if (auto error = write_text(out, block))
+      return error;
+  }
+  if (auto error = write_text(out, heading))
+    return error;
+  std::vector<const std::string*> names;
+  names.reserve(list.size());
+  for (const auto& entry : list)
+    names.push_back(&entry.first.name);
+  std::sort(names.begin(), names.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (const std::string* name : names) {
+    if (auto error = write_text(out, "    " + *name + "\n"))
+      return error;
+  }
+  return std::nullopt;
+}
+
+runner::IoStatus write_timeout(ConsoleOutput& out, const runner::TestDescription& test) {
+  return write_text(out, "test " + test.name + " has been running for over 60 seconds\n");
+}
+
+runner::IoStatus write_listed(ConsoleOutput& out, const runner::TestDescription& test,
+                              std::string_view type_word) {
+  return write_text(out, test.name + ": " + std::string(type_word) + "\n");
+}
+
+runner::IoStatus write_run_start(ConsoleOutput& out, std::uint64_t count,
+                                 std::optional<std::uint64_t> seed) {
+  std::string line = "\nrunning " + std::to_string(count) + (count == 1 ? " test" : " tests");
+  if (seed)
+    line += " (shuffle seed: " + std::to_string(*seed) + ")";
+  line += '\n';
+  return write_text(out, line);
+}
+
+runner::IoStatus write_summary(ConsoleOutput& out, bool use_color, const runner::RunState& state) {
+  if (auto error = write_text(out, "\ntest result: "))
+    return error;
+  bool failed = state.failed != 0;
+  if (auto error = write_colored(out, use_color, failed ? "FAILED" : "ok",
+                                 failed ? Color::Red : Color::Green)) {
+    return error;
+  }
+  std::string counters =
+      ". " + std::to_string(state.passed) + " passed; " + std::to_string(state.failed) +
+      " failed; " + std::to_string(state.ignored) + " ignored; " + std::to_string(state.measured) +
+      " measured; " + std::to_string(state.filtered_out) + " filtered out";
+  if (auto error = write_text(out, counters))
+    return error;
+  if (state.exec_time) {
+    if (auto error =
+            write_text(out, "; finished in " + format_seconds(*state.exec_time, 2) + "s")) {
+      return error;
+    }
+  }
+  return write_text(out, "\n\n");
+}
+
+std::string format_seconds(runner::Duration duration, int decimals) {
+  char buffer[64];
+  int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, duration.as_secs_f64());
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+}  // namespace report::format

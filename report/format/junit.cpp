@@ -1,0 +1,180 @@
+#include "report/format/junit.h"
+
+#include "report/text/number_format.h"
+#include "report/text/xml_escape.h"
+
+namespace report::format {
+
+namespace {
+
+// The characters of Unicode's White_Space property, in UTF-8: names are UTF-8 text, so a doc
+// test's parts are trimmed of every kind of blank, not only the ASCII ones.
+constexpr std::string_view white_space[] = {
+    "\t",           "\n",           "\v",           "\f",           "\r",           " ",
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\xE3\x80\x80",
+};
+
+std::string_view trim(std::string_view text) {
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (std::string_view blank : white_space) {
+      if (text.starts_with(blank)) {
+        text.remove_prefix(blank.size());
+        trimmed = true;
+      }
+      if (text.ends_with(blank)) {
+        text.remove_suffix(blank.size());
+        trimmed = true;
+      }
+    }
+  }
+  return text;
+}
+
+// Splits at every "::" from the left, as a module path is read, so "a:::b" is "a" and ":b".
+JunitNames unit_names(std::string_view test_name) {
+  constexpr std::string_view separator = "::";
+  std::size_t last = std::string_view::npos;
+  for (std::size_t found = test_name.find(separator); found != std::string_view::npos;
+       found = test_name.find(separator, found + separator.size())) {
+    last = found;
+  }
+  if (last == std::string_view::npos) {
+    return {std::string(root_class_name), std::string(test_name)};
+  }
+  return {std::string(test_name.substr(0, last)),
+          std::string(test_name.substr(last + separator.size()))};
+}
+
+// A doc test is named "<file> - <item>". The item part cannot hold " - " but a file path can,
+// so the split is at the last one; a name without any keeps the fixed class name "doc".
+JunitNames doc_names(std::string_view test_name) {
+  constexpr std::string_view separator = " - ";
+  const std::size_t at = test_name.rfind(separator);
+  if (at == std::string_view::npos)
+    return {"doc", std::string(test_name)};
+  return {std::string(trim(test_name.substr(0, at))),
+          std::string(trim(test_name.substr(at + separator.size())))};
+}
+
+std::string testcase_start(std::string_view class_prefix, const JunitNames& names, double seconds) {
+  return "<testcase classname=\"" + std::string(class_prefix) +
+         text::xml_attribute_text(names.class_name) + "\" name=\"" +
+         text::xml_attribute_text(names.name) + "\" time=\"" + text::shortest_decimal(seconds) +
+         "\"";
+}
+
+std::string system_out(std::string_view output) {
+  return "<system-out>" + text::xml_character_data(output) + "</system-out>";
+}
+
+}  // namespace
+
+JunitNames junit_names(const runner::TestDescription& test) {
+  switch (test.kind) {
+    case runner::TestKind::Unit:
+      return unit_names(test.name);
+    case runner::TestKind::Doc:
+      return doc_names(test.name);
+    case runner::TestKind::Integration:
+      return {"integration", test.name};
+    case runner::TestKind::Unknown:
+      break;
+  }
+  return {"unknown", test.name};
+}
+
+std::string junit_testsuite_start(const runner::RunState& state) {
+  return "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
+         std::to_string(state.failed) + "\" tests=\"" + std::to_string(state.total) +
+         "\" skipped=\"" + std::to_string(state.ignored) + "\" >";
+}
+
+std::string junit_testcase(const JunitResult& result, bool show_output) {
+  using Kind = runner::TestOutcome::Kind;
+  const runner::TestOutcome& outcome = result.outcome;
+  if (outcome.kind == Kind::Ignored)
+    return {};
+
+  const JunitNames names = junit_names(result.desc);
+  if (outcome.kind == Kind::Bench) {
+    return testcase_start("benchmark::", names, outcome.bench.summary.sum) + " />";
+  }
+  std::string element = testcase_start("", names, result.exec_time.as_secs_f64());
+  switch (outcome.kind) {
+    case Kind::Ok:
+      if (result.output.empty() || !show_output)
+        return element + "/>";
+      return element + ">" + system_out(result.output) + "</testcase>";
+    case Kind::TimeFailed:
+      return element + "><failure type=\"timeout\"/></testcase>";
+    case Kind::FailedWithMessage:
+      element += "><failure message=\"" + text::xml_attribute_text(outcome.message) +
+                 "\" type=\"assert\"/>";
+      break;
+    default:
+      element += "><failure type=\"assert\"/>";
+      break;
+  }
+  if (!result.output.empty())
+    element += system_out(result.output);
+  return element + "</testcase>";
+}
+
+runner::IoStatus JunitWriter::listing_start() {
+  return runner::IoError::custom("Other", "Not yet implemented!");
+}
+
+runner::IoStatus JunitWriter::listed_test(const runner::TestDescription&, std::string_view) {
+  return runner::IoError::custom("Other", "Not yet implemented!");
+}
+
+runner::IoStatus JunitWriter::listing_end(const runner::ListingTotals&) {
+  return runner::IoError::custom("Other", "Not yet implemented!");
+}
+
+runner::IoStatus JunitWriter::run_start(std::uint64_t, std::optional<std::uint64_t>) {
+  return output_.write(junit_declaration);
+}
+
+runner::IoStatus JunitWriter::test_start(const runner::TestDescription&) {
+  return std::nullopt;
+}
+
+runner::IoStatus JunitWriter::test_timeout(const runner::TestDescription&) {
+  return std::nullopt;
+}
+
+runner::IoStatus JunitWriter::test_result(const runner::TestDescription& test,
+                                          const runner::TestOutcome& outcome,
+                                          const std::optional<runner::Duration>& exec_time,
+                                          std::string_view output, const runner::RunState&) {
+  results_.push_back({test, outcome, exec_time.value_or(runner::Duration{}), std::string(output)});
+  return std::nullopt;
+}
+
+runner::IoResult<bool> JunitWriter::run_end(const runner::RunState& state) {
+  std::vector<JunitResult> results = std::exchange(results_, {});
+  if (auto error = output_.write("<testsuites>"))
+    return *std::move(error);
+  if (auto error = output_.write(junit_testsuite_start(state)))
+    return *std::move(error);
+  for (const JunitResult& result : results) {
+    const std::string element = junit_testcase(result, state.show_output);
+    if (element.empty())
+      continue;
+    if (auto error = output_.write(element))
+      return *std::move(error);
+  }
+  for (std::string_view piece :
+       {"<system-out/>", "<system-err/>", "</testsuite>", "</testsuites>", "\n"}) {
+    if (auto error = output_.write(piece))
+      return *std::move(error);
+  }
+  return state.failed == 0;
+}
+
+}  // namespace report::format

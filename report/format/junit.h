@@ -1,0 +1,67 @@
+// The JUnit report: an XML document of the whole run, written on one line when the run ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "report/format/console_output.h"
+#include "report/format/report_writer.h"
+
+namespace report::format {
+
+// One finished test as the report keeps it until the end of the run.
+struct JunitResult {
+  runner::TestDescription desc;
+  runner::TestOutcome outcome;
+  runner::Duration exec_time;  // zero when the test carried none
+  std::string output;          // captured bytes
+};
+
+// Writes the XML declaration at run start and collects every result; the suite element carries
+// totals, so the rest of the document is written only at run end, one write per piece. The
+// listing operations are not supported: a listing in this format is a pretty listing.
+class JunitWriter final : public ReportWriter {
+ public:
+  explicit JunitWriter(ConsoleOutput output) : output_(std::move(output)) {}
+
+  runner::IoStatus listing_start() override;
+  runner::IoStatus listed_test(const runner::TestDescription& test,
+                               std::string_view type_word) override;
+  runner::IoStatus listing_end(const runner::ListingTotals& totals) override;
+  runner::IoStatus run_start(std::uint64_t test_count,
+                             std::optional<std::uint64_t> shuffle_seed) override;
+  runner::IoStatus test_start(const runner::TestDescription& test) override;
+  runner::IoStatus test_timeout(const runner::TestDescription& test) override;
+  runner::IoStatus test_result(const runner::TestDescription& test,
+                               const runner::TestOutcome& outcome,
+                               const std::optional<runner::Duration>& exec_time,
+                               std::string_view output, const runner::RunState& state) override;
+  runner::IoResult<bool> run_end(const runner::RunState& state) override;
+
+ private:
+  ConsoleOutput output_;
+  std::vector<JunitResult> results_;
+};
+
+// Class name of a unit test whose name has no module path: the program's top-level module.
+inline constexpr std::string_view root_class_name = "root";
+
+struct JunitNames {
+  std::string class_name;
+  std::string name;
+};
+
+// The class name and name of a test, by its kind.
+JunitNames junit_names(const runner::TestDescription& test);
+
+// The pieces of the document, none of them holding a newline.
+inline constexpr std::string_view junit_declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+std::string junit_testsuite_start(const runner::RunState& state);
+// The testcase element of one result; empty for an ignored test, which is only counted.
+std::string junit_testcase(const JunitResult& result, bool show_output);
+
+}  // namespace report::format

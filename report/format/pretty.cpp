@@ -1,0 +1,129 @@
+#include "report/format/pretty.h"
+
+#include "bench/bench_timer.h"
+#include "runner/classify.h"
+
+namespace report::format {
+
+namespace {
+
+std::string count_phrase(std::uint64_t count, std::string_view word) {
+  std::string phrase = std::to_string(count) + " " + std::string(word);
+  if (count != 1)
+    phrase += 's';
+  return phrase;
+}
+
+}  // namespace
+
+runner::IoStatus PrettyWriter::listing_start() {
+  return std::nullopt;
+}
+
+runner::IoStatus PrettyWriter::listed_test(const runner::TestDescription& test,
+                                           std::string_view type_word) {
+  return write_listed(out_, test, type_word);
+}
+
+runner::IoStatus PrettyWriter::listing_end(const runner::ListingTotals& totals) {
+  std::string text = totals.tests != 0 || totals.benchmarks != 0 ? "\n" : "";
+  text += count_phrase(totals.tests, "test") + ", " + count_phrase(totals.benchmarks, "benchmark");
+  text += '\n';
+  return write_text(out_, text);
+}
+
+runner::IoStatus PrettyWriter::run_start(std::uint64_t test_count,
+                                         std::optional<std::uint64_t> shuffle_seed) {
+  return write_run_start(out_, test_count, shuffle_seed);
+}
+
+runner::IoStatus PrettyWriter::test_start(const runner::TestDescription& test) {
+  if (settings_.concurrent)
+    return std::nullopt;
+  return write_test_label(out_, settings_, test);
+}
+
+runner::IoStatus PrettyWriter::test_timeout(const runner::TestDescription& test) {
+  return write_timeout(out_, test);
+}
+
+runner::IoStatus PrettyWriter::test_result(const runner::TestDescription& test,
+                                           const runner::TestOutcome& outcome,
+                                           const std::optional<runner::Duration>& exec_time,
+                                           std::string_view, const runner::RunState&) {
+  using Kind = runner::TestOutcome::Kind;
+  if (settings_.concurrent) {
+    if (auto error = write_test_label(out_, settings_, test))
+      return error;
+  }
+  bool color = settings_.use_color;
+  runner::IoStatus status;
+  switch (outcome.kind) {
+    case Kind::Ok:
+      status = write_colored(out_, color, "ok", Color::Green);
+      break;
+    case Kind::Failed:
+    case Kind::FailedWithMessage:
+      status = write_colored(out_, color, "FAILED", Color::Red);
+      break;
+    case Kind::Ignored:
+      status = test.ignore_message
+                   ? write_colored(out_, color, "ignored, " + *test.ignore_message, Color::Yellow)
+                   : write_colored(out_, color, "ignored", Color::Yellow);
+      break;
+    case Kind::Bench:
+      status = write_colored(out_, color, "bench", Color::Cyan);
+      if (!status)
+        status = write_text(out_, ": " + bench::format_bench_result(outcome.bench));
+      break;
+    case Kind::TimeFailed:
+      status = write_colored(out_, color, "FAILED (time limit exceeded)", Color::Red);
+      break;
+  }
+  if (status)
+    return status;
+  if (timing_ && exec_time) {
+    if (auto error = write_time(test, *exec_time))
+      return error;
+  }
+  return write_text(out_, "\n");
+}
+
+runner::IoStatus PrettyWriter::write_time(const runner::TestDescription& test,
+                                          runner::Duration time) {
+  std::string text = " <" + format_seconds(time, 3) + "s>";
+  if (!settings_.use_color)
+    return write_text(out_, text);
+  switch (runner::limit_state(*timing_, test, time)) {
+    case runner::LimitState::Critical:
+      return write_colored(out_, true, text, Color::Red);
+    case runner::LimitState::Warn:
+      return write_colored(out_, true, text, Color::Yellow);
+    case runner::LimitState::Normal:
+      break;
+  }
+  return write_text(out_, text);
+}
+
+runner::IoResult<bool> PrettyWriter::run_end(const runner::RunState& state) {
+  if (state.show_output) {
+    if (auto error = write_section(out_, state.successes, "successes"))
+      return *error;
+  }
+  bool failed = state.failed != 0;
+  if (failed && !state.failures.empty()) {
+    if (auto error = write_section(out_, state.failures, "failures"))
+      return *error;
+  }
+  if (failed && !state.time_limit_failures.empty()) {
+    if (auto error =
+            write_section(out_, state.time_limit_failures, "failures (time limit exceeded)")) {
+      return *error;
+    }
+  }
+  if (auto error = write_summary(out_, settings_.use_color, state))
+    return *error;
+  return !failed;
+}
+
+}  // namespace report::format

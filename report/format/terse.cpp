@@ -1,0 +1,99 @@
+#include "report/format/terse.h"
+
+#include "bench/bench_timer.h"
+
+namespace report::format {
+
+runner::IoStatus TerseWriter::listing_start() {
+  return std::nullopt;
+}
+
+runner::IoStatus TerseWriter::listed_test(const runner::TestDescription& test,
+                                          std::string_view type_word) {
+  return write_listed(out_, test, type_word);
+}
+
+runner::IoStatus TerseWriter::listing_end(const runner::ListingTotals&) {
+  return std::nullopt;
+}
+
+runner::IoStatus TerseWriter::run_start(std::uint64_t test_count,
+                                        std::optional<std::uint64_t> shuffle_seed) {
+  total_ = test_count;
+  return write_run_start(out_, test_count, shuffle_seed);
+}
+
+runner::IoStatus TerseWriter::test_start(const runner::TestDescription& test) {
+  if (settings_.concurrent || !test.align_name)
+    return std::nullopt;
+  return write_test_label(out_, settings_, test);
+}
+
+runner::IoStatus TerseWriter::test_timeout(const runner::TestDescription& test) {
+  return write_timeout(out_, test);
+}
+
+runner::IoStatus TerseWriter::write_result_char(std::string_view character, Color color) {
+  if (auto error = write_colored(out_, settings_.use_color, character, color))
+    return error;
+  if (result_count_ % line_width == line_width - 1) {
+    std::string progress =
+        " " + std::to_string(result_count_ + 1) + "/" + std::to_string(total_) + "\n";
+    if (auto error = write_text(out_, progress))
+      return error;
+  }
+  ++result_count_;
+  return std::nullopt;
+}
+
+runner::IoStatus TerseWriter::test_result(const runner::TestDescription& test,
+                                          const runner::TestOutcome& outcome,
+                                          const std::optional<runner::Duration>&, std::string_view,
+                                          const runner::RunState&) {
+  using Kind = runner::TestOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::Ok:
+      return write_result_char(".", Color::Green);
+    case Kind::Failed:
+    case Kind::FailedWithMessage:
+    case Kind::TimeFailed:
+      return write_result_char("F", Color::Red);
+    case Kind::Ignored:
+      return write_result_char("i", Color::Yellow);
+    case Kind::Bench:
+      break;
+  }
+  if (settings_.concurrent) {
+    if (auto error = write_test_label(out_, settings_, test))
+      return error;
+  }
+  if (auto error = write_colored(out_, settings_.use_color, "bench", Color::Cyan))
+    return error;
+  return write_text(out_, ": " + bench::format_bench_result(outcome.bench) + "\n");
+}
+
+runner::IoResult<bool> TerseWriter::run_end(const runner::RunState& state) {
+  if (state.show_output) {
+    if (auto error = write_section(out_, state.successes, "successes"))
+      return *error;
+  }
+  bool failed = state.failed != 0;
+  if (failed) {
+    if (auto error = write_section(out_, state.failures, "failures"))
+      return *error;
+  }
+  if (auto error = write_summary(out_, settings_.use_color, state))
+    return *error;
+  if (total_ == 1 && state.ignored_tests.size() == 1) {
+    const auto& test = state.ignored_tests.front().first;
+    if (test.ignore_message) {
+      std::string line =
+          "test: " + test.name + ", ignore_message: " + *test.ignore_message + "\n\n";
+      if (auto error = write_text(out_, line))
+        return *error;
+    }
+  }
+  return !failed;
+}
+
+}  // namespace report::format

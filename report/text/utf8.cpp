@@ -1,0 +1,67 @@
+#include "report/text/utf8.h"
+
+namespace report::text {
+
+Utf8Step decode_utf8(std::string_view bytes) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80)
+    return {true, lead, 1};
+  std::size_t length = 0;
+  // The second byte's range excludes overlong forms, surrogates and values beyond U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0)
+      low = 0xA0;
+    if (lead == 0xED)
+      high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0)
+      low = 0x90;
+    if (lead == 0xF4)
+      high = 0x8F;
+  } else {
+    return {};
+  }
+  char32_t code_point = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size() || byte(i) < (i == 1 ? low : 0x80) || byte(i) > (i == 1 ? high : 0xBF))
+      return {false, 0, i};
+    code_point = (code_point << 6) | (byte(i) & 0x3F);
+  }
+  return {true, code_point, length};
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t valid_from = 0;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const Utf8Step step = decode_utf8(bytes.substr(i));
+    if (!step.valid) {
+      out.append(bytes.substr(valid_from, i - valid_from));
+      out.append("\xEF\xBF\xBD");
+      valid_from = i + step.length;
+    }
+    i += step.length;
+  }
+  out.append(bytes.substr(valid_from));
+  return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const Utf8Step step = decode_utf8(bytes.substr(i));
+    if (!step.valid)
+      return false;
+    i += step.length;
+  }
+  return true;
+}
+
+}  // namespace report::text

@@ -1,0 +1,169 @@
+#include "runner/job.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "bench/bench_timer.h"
+#include "report/failure/failure.h"
+#include "runner/capture.h"
+#include "runner/classify.h"
+
+namespace runner {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The runner's entry frame of every test call; short backtraces end here.
+[[gnu::noinline]] TestResult run_test_entry(TestFunction& function) {
+  switch (function.kind) {
+    case TestFunctionKind::FixedTest:
+      return function.fixed_test();
+    case TestFunctionKind::OwnedTest: {
+      OwnedTestFn callable = std::move(function.owned_test);
+      return callable();
+    }
+    case TestFunctionKind::FixedBenchAsTest:
+    case TestFunctionKind::FixedBench: {
+      bench::BenchTimer timer(bench::BenchMode::SingleIteration);
+      return function.fixed_bench(timer);
+    }
+    case TestFunctionKind::OwnedBenchAsTest:
+    case TestFunctionKind::OwnedBench: {
+      bench::BenchTimer timer(bench::BenchMode::SingleIteration);
+      OwnedBenchFn callable = std::move(function.owned_bench);
+      return callable(timer);
+    }
+  }
+  return TestResult::success();
+}
+
+// Calls the test, catching every failure; gives the payload of a failure or of a returned
+// error, nothing on success. Exceptions raised without the runner's raise are reported here,
+// at the test's own location.
+std::optional<report::failure::FailurePayload> call_guarded(
+    const TestDescription& desc, const std::function<TestResult()>& call) {
+  try {
+    TestResult result = call();
+    if (result.is_success())
+      return std::nullopt;
+    return report::failure::FailurePayload(*result.error_text());
+  } catch (report::failure::Failure& failure) {
+    return failure.take_payload();
+  } catch (...) {
+    if (handling_thread_exit())
+      throw;
+    report::failure::FailurePayload payload = report::failure::payload_of_current_exception();
+    report::failure::report_foreign_failure(
+        payload, {desc.source_file, static_cast<std::uint32_t>(desc.start_line),
+                  static_cast<std::uint32_t>(desc.start_column)});
+    return payload;
+  }
+}
+
+struct TestJob {
+  TestNumber number;
+  TestRecord test;
+  ResultChannel::Sender sender;
+  bool nocapture;
+  std::optional<TimingOptions> timing;
+
+  void run() {
+    auto buffer = std::make_shared<CaptureBuffer>();
+    if (!nocapture)
+      install_capture(buffer);
+    std::optional<Clock::time_point> start;
+    if (timing)
+      start = Clock::now();
+    std::optional<report::failure::FailurePayload> payload;
+    try {
+      payload = call_guarded(test.desc, [&] { return run_test_entry(test.function); });
+    } catch (...) {
+      // Only the unwinding of a test that ended its own thread gets here; the test still gets
+      // its one result.
+      install_capture(nullptr);
+      sender.send(FinishedTest{
+          number, test.desc, test.function.kind,
+          TestOutcome::failed_with_message("the test ended its thread before it returned"),
+          std::nullopt, buffer->copy()});
+      throw;
+    }
+    std::optional<Duration> exec_time;
+    if (start)
+      exec_time = Duration::between(*start, Clock::now());
+    if (!nocapture)
+      install_capture(nullptr);
+    TestOutcome outcome = classify(test.desc, payload ? &*payload : nullptr, timing, exec_time);
+    payload.reset();
+    sender.send(FinishedTest{number, std::move(test.desc), test.function.kind, std::move(outcome),
+                             exec_time, buffer->copy()});
+  }
+};
+
+void measure_benchmark(const RunOptions& options, TestNumber number, TestRecord& test,
+                       const ResultChannel::Sender& sender) {
+  auto buffer = std::make_shared<CaptureBuffer>();
+  if (!options.nocapture)
+    install_capture(buffer);
+  bench::BenchTimer timer(bench::BenchMode::Automatic);
+  auto payload = call_guarded(test.desc, [&]() -> TestResult {
+    if (test.function.kind == TestFunctionKind::FixedBench)
+      return test.function.fixed_bench(timer);
+    OwnedBenchFn callable = std::move(test.function.owned_bench);
+    return callable(timer);
+  });
+  if (!options.nocapture)
+    install_capture(nullptr);
+  TestOutcome outcome =
+      payload ? TestOutcome::failed() : TestOutcome::measured(bench::bench_result(timer));
+  sender.send(FinishedTest{number, test.desc, test.function.kind, std::move(outcome), std::nullopt,
+                           buffer->copy()});
+}
+
+}  // namespace
+
+std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ignored,
+                                     TestNumber number, TestRecord test,
+                                     ResultChannel::Sender sender) {
+  if (treat_as_ignored || test.desc.ignore) {
+    sender.send(FinishedTest{number,
+                             std::move(test.desc),
+                             test.function.kind,
+                             TestOutcome::ignored(),
+                             std::nullopt,
+                             {}});
+    return std::nullopt;
+  }
+  if (test.function.is_benchmark_kind()) {
+    measure_benchmark(options, number, test, sender);
+    return std::nullopt;
+  }
+  std::string name = test.desc.name;
+  auto job = std::make_shared<TestJob>(
+      TestJob{number, std::move(test), std::move(sender), options.nocapture, options.timing});
+  auto started = spawn_named_thread(std::move(name), [job] { job->run(); });
+  if (auto* thread = std::get_if<TestThread>(&started))
+    return std::move(*thread);
+  int error = std::get<int>(started);
+  if (error == EAGAIN) {
+    job->run();
+    return std::nullopt;
+  }
+  report::failure::raise_failure(
+      std::string("failed to spawn thread to run test: ") + std::strerror(error),
+      {__FILE__, __LINE__, 1});
+}
+
+void apply_thread_end(const ThreadEnd& end, FinishedTest& finished) {
+  if (end.failed && finished.outcome.kind == TestOutcome::Kind::Ok) {
+    finished.outcome = TestOutcome::failed_with_message("panicked after reporting success");
+  }
+}
+
+void join_test(std::optional<TestThread> thread, FinishedTest& finished) {
+  if (!thread)
+    return;
+  apply_thread_end(thread->join(), finished);
+}
+
+}  // namespace runner
