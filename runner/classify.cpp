@@ -6,20 +6,6 @@
 
 namespace runner {
 
-TimeLimit time_limit(const TimingOptions& timing, TestKind kind) {
-  switch (kind) {
-    case TestKind::Unit:
-      return timing.unit;
-    case TestKind::Integration:
-      return timing.integration;
-    case TestKind::Doc:
-      return timing.doc;
-    case TestKind::Unknown:
-      break;
-  }
-  return {warning_time, Duration{warning_time.secs * 2, 0}};
-}
-
 TestOutcome classify(const TestDescription& test, const report::failure::FailurePayload* payload,
                      const std::optional<TimingOptions>& timing,
                      const std::optional<Duration>& exec_time) {
@@ -49,16 +35,6 @@ TestOutcome classify(const TestDescription& test, const report::failure::Failure
     return TestOutcome::time_failed();
   }
   return TestOutcome::ok();
-}
-
-LimitState limit_state(const TimingOptions& timing, const TestDescription& test,
-                       Duration exec_time) {
-  TimeLimit limit = time_limit(timing, test.kind);
-  if (exec_time >= limit.critical)
-    return LimitState::Critical;
-  if (exec_time >= limit.warn)
-    return LimitState::Warn;
-  return LimitState::Normal;
 }
 
 std::optional<TimeLimit> limits_from_environment(const char* name) {

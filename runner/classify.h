@@ -1,4 +1,4 @@
-// Deciding what became of a test, and the time limits by kind of test.
+// Deciding what became of a test, and reading its time limits from the environment.
 #pragma once
 
 #include <optional>
@@ -8,23 +8,14 @@
 #include "runner/duration.h"
 #include "runner/outcome.h"
 #include "runner/record.h"
+#include "runner/time_limit.h"
 
 namespace runner {
-
-// The warning time of a long-running test, and the base of the fixed limits of tests of
-// unknown kind.
-inline constexpr Duration warning_time{60, 0};
-
-TimeLimit time_limit(const TimingOptions& timing, TestKind kind);
 
 // `payload` is absent when the test function returned success.
 TestOutcome classify(const TestDescription& test, const report::failure::FailurePayload* payload,
                      const std::optional<TimingOptions>& timing,
                      const std::optional<Duration>& exec_time);
-
-enum class LimitState { Normal, Warn, Critical };
-LimitState limit_state(const TimingOptions& timing, const TestDescription& test,
-                       Duration exec_time);
 
 // The limits of TEST_TIME_UNIT and its kin; nothing when the variable is absent. A faulty value
 // raises a failure with the reason.

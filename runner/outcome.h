@@ -1,4 +1,4 @@
-// What became of one test, and the time limits that can turn a pass into a failure.
+// What became of one test.
 #pragma once
 
 #include <string>
@@ -23,20 +23,6 @@ struct TestOutcome {
   static TestOutcome ignored() { return {Kind::Ignored, {}, {}}; }
   static TestOutcome measured(bench::BenchResult result) { return {Kind::Bench, {}, result}; }
   static TestOutcome time_failed() { return {Kind::TimeFailed, {}, {}}; }
-};
-
-// A warn and a critical duration, warn <= critical.
-struct TimeLimit {
-  Duration warn;
-  Duration critical;
-};
-
-// Present in a run exactly when times are reported (--report-time or --ensure-time).
-struct TimingOptions {
-  bool enforce = false;  // --ensure-time: a pass that reaches its critical time fails
-  TimeLimit unit{Duration::from_millis(50), Duration::from_millis(100)};
-  TimeLimit integration{Duration::from_millis(500), Duration::from_millis(1000)};
-  TimeLimit doc{Duration::from_millis(500), Duration::from_millis(1000)};
 };
 
 }  // namespace runner

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/outcome.h"
+#include "runner/time_limit.h"
 
 namespace runner {
 

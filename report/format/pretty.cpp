@@ -1,7 +1,7 @@
 #include "report/format/pretty.h"
 
 #include "bench/bench_timer.h"
-#include "runner/classify.h"
+#include "runner/time_limit.h"
 
 namespace report::format {
 

@@ -7,7 +7,7 @@
 #include "report/format/console_output.h"
 #include "report/format/console_steps.h"
 #include "report/format/report_writer.h"
-#include "runner/outcome.h"
+#include "runner/time_limit.h"
 
 namespace report::format {
 
