@@ -152,7 +152,8 @@ TEST(BenchMode, LabelsKeepTheWidthOfBenchmarksThatAreFilteredOut) {
 TEST(BenchAsTest, BenchmarksRunOnceAsTests) {
   SpawnResult r = run({"--test-threads", "1"});
   EXPECT_EQ(r.exit_code, 101);
-  EXPECT_TRUE(testsupport::matches_expected("bench/benchmarks_as_tests.txt", normalize_times(r.out)));
+  EXPECT_TRUE(
+      testsupport::matches_expected("bench/benchmarks_as_tests.txt", normalize_times(r.out)));
 }
 
 TEST(BenchListing, NamesBenchmarksAndCountsThem) {
@@ -240,8 +241,8 @@ TEST(BenchLogFile, HoldsTheSummaryTextAsTheResult) {
   TempFile log("bench_log.txt");
   SpawnResult listed = run({"--list", "--logfile", log.path()});
   EXPECT_EQ(listed.exit_code, 0);
-  EXPECT_TRUE(
-      testsupport::matches_expected("bench/log_of_listing.txt", testsupport::read_file(log.path())));
+  EXPECT_TRUE(testsupport::matches_expected("bench/log_of_listing.txt",
+                                            testsupport::read_file(log.path())));
 
   SpawnResult ran = run({"--bench", "--test-threads", "1", "--logfile", log.path()});
   EXPECT_EQ(ran.exit_code, 101);

@@ -229,7 +229,9 @@ TEST_F(Colours, TermNamesTheEntryWhoseSequencesAreSent) {
        {{"TERM", "xmarks"}, {"TERMINFO_DIRS", ":" + databases_->hexdb().string()}},
        "colours/passes_marks.txt"},
       // No colour is set, but the reset still follows the text.
-      {"entry without setab", {{"TERM", "tnosetab"}, {"TERMINFO", db}}, "colours/passes_reset_only.txt"},
+      {"entry without setab",
+       {{"TERM", "tnosetab"}, {"TERMINFO", db}},
+       "colours/passes_reset_only.txt"},
   };
   for (const Case& c : cases) {
     Env env = testsupport::clean_env();

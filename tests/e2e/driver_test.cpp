@@ -167,8 +167,7 @@ TEST(Fixture, FailureSectionShowsCapturedOutput) {
                                            "fixture::prints_and_fails", "fixture::passes"});
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(
-      testsupport::matches_expected("driver/failure_section.txt", normalize_times(r.out)));
+  EXPECT_TRUE(testsupport::matches_expected("driver/failure_section.txt", normalize_times(r.out)));
 }
 
 TEST(Fixture, EveryKindOfResult) {

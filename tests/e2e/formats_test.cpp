@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/formats_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spawn.h"
 
 namespace {
 
-namespace fx = formats_fixture;
 using testsupport::SpawnResult;
 using Env = std::map<std::string, std::string>;
 
@@ -66,13 +64,6 @@ std::string normalize_json_times(const std::string& text) {
   for (std::sregex_iterator it(text.begin(), text.end(), time), end; it != end; ++it)
     EXPECT_TRUE(std::regex_match((*it)[1].str(), plain)) << (*it)[0];
   return std::regex_replace(normalize(text), time, "\"exec_time\": T");
-}
-
-std::string joined_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines)
-    text += line + "\n";
-  return text;
 }
 
 testing::AssertionResult tools_installed() {
@@ -137,62 +128,34 @@ class Document {
   std::string text_;
 };
 
-// The fixture's nasty text, as each format carries it. Its invalid sequences are U+FFFD in every
-// one of them; the escape character is U+FFFD too in XML, which does not allow it.
+// The fixture's nasty text as jq and xmllint read it back. Its invalid sequences are U+FFFD in
+// both; the escape character is U+FFFD too in XML, which does not allow it.
 const std::string fffd = "\xEF\xBF\xBD";
 const std::string tail = " caf\xC3\xA9 \xE6\x97\xA5 ";
 const std::string decoded = R"("q" \b\)"
                             "\t\x1b[1m\x7f" +
                             fffd + fffd + "(" + tail + "]]> <? & <tag>";
-const std::string in_json =
-    R"(\"q\" \\b\\\t\u001b[1m\u007f)" + fffd + fffd + "(" + tail + "]]> <? & <tag>";
 const std::string xml_read = R"("q" \b\)"
                              "\t" +
                              fffd + "[1m\x7f" + fffd + fffd + "(" + tail + "]]> <? & <tag>";
-const std::string in_attribute = R"(&quot;q&quot; \b\&#x9;)" + fffd + "[1m\x7f" + fffd + fffd +
-                                 "(" + tail + "]]&gt; &lt;? &amp; &lt;tag&gt;";
-const std::string in_cdata = R"("q" \b\)"
-                             "\t" +
-                             fffd + "[1m\x7f" + fffd + fffd + "(" + tail +
-                             "]]]]><![CDATA[> <]]><![CDATA[? & <tag>";
 // The debug rendering of the text in failure messages, without its quotation marks.
 const std::string debug =
     R"(\"q\" \\b\\\t\u{1b}[1m\u{7f})" + fffd + fffd + "(" + tail + "]]> <? & <tag>";
-const std::string debug_in_json =
-    R"(\\\"q\\\" \\\\b\\\\\\t\\u{1b}[1m\\u{7f})" + fffd + fffd + "(" + tail + "]]> <? & <tag>";
-const std::string debug_in_attribute = R"(\&quot;q\&quot; \\b\\\t\u{1b}[1m\u{7f})" + fffd + fffd +
-                                       "(" + tail + "]]&gt; &lt;? &amp; &lt;tag&gt;";
 
 // The message of the should-panic test whose failure lacks the expected text.
 const std::string message =
     "panic did not contain expected string\n      panic message: `\"haystack " + debug +
     "\"`,\n expected substring: `\"needle " + debug + "\"`";
-const std::string message_in_json =
-    R"(panic did not contain expected string\n      panic message: `\"haystack )" + debug_in_json +
-    R"(\"`,\n expected substring: `\"needle )" + debug_in_json + R"(\"`)";
-const std::string message_in_attribute =
-    "panic did not contain expected string&#xA;      panic message: `&quot;haystack " +
-    debug_in_attribute + "&quot;`,&#xA; expected substring: `&quot;needle " + debug_in_attribute +
-    "&quot;`";
 
-const std::string backtrace_note =
-    "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace";
 // What the failing test prints, followed by the report of its raised failure, with the nasty
 // text in the given form.
 std::string failed_output_with(const std::string& text) {
   return "before the failure: " + text + "\nthread 'adv::failed " + text +
-         "' panicked at tests/fixtures/formats_fixture.cpp:L:C:\nfailing: " + text + "\n" +
-         backtrace_note + "\n";
+         "' panicked at tests/fixtures/formats_fixture.cpp:L:C:\nfailing: " + text +
+         "\nnote: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n";
 }
 const std::string failed_output = failed_output_with(decoded);
 const std::string passes_output = decoded + "\n\n<?xml version=\"1.0\"?> ]]]]>";
-
-// The failures section of a run of the whole fixture: the failed tests' output in arrival order,
-// the runner's message after the output of its test.
-const std::string terse_failures =
-    "\nfailures:\n\n---- " + fx::failed_name + " stdout ----\n" + failed_output + "\n---- " +
-    fx::message_name + " stdout ----\nsaid: " + decoded + "\nnote: " + message +
-    "\n\nfailures:\n    " + fx::failed_name + "\n    " + fx::message_name + "\n";
 
 TEST(Terse, MixedRun) {
   const SpawnResult r = fixture({"-q", "--test-threads", "1"});
@@ -222,19 +185,11 @@ TEST(Terse, IgnoreMessageOnlyForARunOfOneIgnoredTest) {
   struct Case {
     const char* filter;
     const char* golden;
-    std::string expected;
   };
   const Case cases[] = {
-      {"adv::ignored ", "formats/terse_ignored_with_message.txt",
-       "\nrunning 1 test\ni\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 9 "
-       "filtered out; finished in X.XXs\n\ntest: " +
-           fx::ignored_name + ", ignore_message: " + fx::ignore_message + "\n\n"},
-      {"adv::ignored_bare", "formats/terse_ignored_bare.txt",
-       "\nrunning 1 test\ni\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 9 "
-       "filtered out; finished in X.XXs\n\n"},
-      {"adv::ignored", "formats/terse_two_ignored.txt",
-       "\nrunning 2 tests\nii\ntest result: ok. 0 passed; 0 failed; 2 ignored; 0 measured; 8 "
-       "filtered out; finished in X.XXs\n\n"},
+      {"adv::ignored ", "formats/terse_ignored_with_message.txt"},
+      {"adv::ignored_bare", "formats/terse_ignored_bare.txt"},
+      {"adv::ignored", "formats/terse_two_ignored.txt"},
   };
   for (const Case& c : cases) {
     const SpawnResult r = fixture({"-q", c.filter});
@@ -247,17 +202,10 @@ TEST(Terse, ProgressAfterEvery88Results) {
   struct Case {
     std::vector<std::string> args;
     const char* golden;
-    std::string expected;
   };
   const Case cases[] = {
-      {{"-q"}, "formats/terse_progress_89.txt",
-       "\nrunning 89 tests\n" + std::string(88, '.') +
-           " 88/89\n.\ntest result: ok. 89 passed; 0 failed; 0 ignored; 0 measured; 0 filtered "
-           "out; finished in X.XXs\n\n"},
-      {{"--format", "terse", "--skip", "t88"}, "formats/terse_progress_88.txt",
-       "\nrunning 88 tests\n" + std::string(88, '.') +
-           " 88/88\n\ntest result: ok. 88 passed; 0 failed; 0 ignored; 0 measured; 1 filtered "
-           "out; finished in X.XXs\n\n"},
+      {{"-q"}, "formats/terse_progress_89.txt"},
+      {{"--format", "terse", "--skip", "t88"}, "formats/terse_progress_88.txt"},
   };
   for (const Case& c : cases) {
     const SpawnResult r = run(PROGRESS_FIXTURE_PATH, c.args);
@@ -273,11 +221,6 @@ TEST(Terse, ProgramRun) {
 }
 
 TEST(Listing, TerseHasNoTotalsAndJunitListsAsPretty) {
-  const std::string names = fx::failed_name + ": test\n" + fx::message_name + ": test\n" +
-                            fx::ignored_name + ": test\nadv::ignored_bare: test\n" +
-                            fx::passes_name + ": test\n" + fx::slow_name +
-                            ": test\nbench::idle: benchmark\nbench::measured: benchmark\n"
-                            "doc/lib.rs - item (line 3): test\nintegration_case: test\n";
   for (const char* terse : {"-q", "--format=terse"}) {
     const SpawnResult r = fixture({"--list", terse});
     EXPECT_EQ(r.exit_code, 0);
@@ -288,19 +231,6 @@ TEST(Listing, TerseHasNoTotalsAndJunitListsAsPretty) {
   EXPECT_EQ(junit.exit_code, 0);
   EXPECT_TRUE(testsupport::matches_expected("formats/listing_junit.txt", junit.out));
 }
-
-std::string started(const std::string& name) {
-  return R"({ "type": "test", "event": "started", "name": ")" + name + R"(" })";
-}
-
-std::string passed(const std::string& name, const std::string& rest = "") {
-  return R"({ "type": "test", "name": ")" + name + R"(", "event": "ok")" + rest + " }";
-}
-
-const std::string failed_stdout_in_json =
-    "before the failure: " + in_json + R"(\nthread 'adv::failed )" + in_json +
-    R"(' panicked at tests/fixtures/formats_fixture.cpp:L:C:\nfailing: )" + in_json + R"(\n)" +
-    backtrace_note + R"(\n)";
 
 TEST(Json, MixedRun) {
   ASSERT_TRUE(tools_installed());
@@ -338,7 +268,6 @@ TEST(Json, TimedRunWithBenchmarksAndShownOutput) {
   const std::string text =
       std::regex_replace(normalize_json_times(r.out), measured,
                          R"("median": N, "deviation": N, "mib_per_second": N })");
-  const std::string time = R"(, "exec_time": T)";
   EXPECT_TRUE(testsupport::matches_expected("formats/json_timed_run.jsonl", text));
   // Times are seconds: the slow test slept 30 ms.
   EXPECT_EQ(json_values(r.out, "select(.reason) | .exec_time >= 0.03"),
@@ -347,21 +276,11 @@ TEST(Json, TimedRunWithBenchmarksAndShownOutput) {
             std::vector<std::string>{passes_output});
 }
 
-std::string discovered(const std::string& type, const std::string& name, bool ignore,
-                       const std::string& ignore_message, const std::string& path, int end_col) {
-  return R"({ "type": ")" + type + R"(", "event": "discovered", "name": ")" + name +
-         R"(", "ignore": )" + (ignore ? "true" : "false") + R"(, "ignore_message": ")" +
-         ignore_message + R"(", "source_path": ")" + path +
-         R"(", "start_line": 7, "start_col": 3, "end_line": 7, "end_col": )" +
-         std::to_string(end_col) + " }";
-}
-
 TEST(Json, Listing) {
   ASSERT_TRUE(tools_installed());
   const SpawnResult r = fixture({"-Zunstable-options", "--format", "json", "--list"}, unstable);
   EXPECT_EQ(r.exit_code, 0);
   expect_json_lines(r.out);
-  const std::string path = "tests/fixtures/formats_fixture.cpp";
   EXPECT_TRUE(testsupport::matches_expected("formats/json_listing.jsonl", r.out));
   EXPECT_EQ(
       json_values(r.out, "select(.ignore) | .ignore_message, .source_path"),
@@ -378,8 +297,8 @@ TEST(Json, ProgramRunWithShuffleSeedAndListing) {
   EXPECT_EQ(r.exit_code, 0);
   expect_json_lines(r.out);
   // Seed 7 swaps the two tests.
-  EXPECT_TRUE(testsupport::matches_expected("formats/json_program_run.jsonl",
-                                            normalize_json_times(r.out)));
+  EXPECT_TRUE(
+      testsupport::matches_expected("formats/json_program_run.jsonl", normalize_json_times(r.out)));
 
   const SpawnResult listing =
       run(TALLIES4_PATH, {"-Zunstable-options", "--format", "json", "--list"}, unstable);
@@ -402,9 +321,6 @@ TEST(Json, ProgramRunWithShuffleSeedAndListing) {
             (std::vector<std::string>{"tests::factorial_of_0", "tests::factorial_of_1",
                                       "tests::factorial_of_2", "tests::factorial_of_4"}));
 }
-
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-const std::string suite_end = "<system-out/><system-err/></testsuite></testsuites>\n";
 
 TEST(Junit, MixedRunDocument) {
   ASSERT_TRUE(tools_installed());
