@@ -66,6 +66,27 @@ void write_report_through_capture(std::string_view text) {
   write_through_capture(StdStream::Err, text);
 }
 
+report::failure::FailureHook previous_hook = nullptr;
+
+void capture_flush_hook(const report::failure::RaisedFailure& failure) {
+  if (failure.can_propagate) {
+    previous_hook(failure);
+    return;
+  }
+  // Held for good: the process aborts after the report.
+  flockfile(stderr);
+  flockfile(stdout);
+  CaptureRef capture = install_capture(nullptr);
+  if (capture) {
+    std::lock_guard lock(capture->mutex);
+    if (!capture->poisoned) {
+      std::fwrite(capture->bytes.data(), 1, capture->bytes.size(), stdout);
+      std::fflush(stdout);
+    }
+  }
+  previous_hook(failure);
+}
+
 }  // namespace
 
 void route_standard_streams() {
@@ -80,6 +101,12 @@ CaptureRef install_capture(CaptureRef buffer) {
     report::failure::set_report_output(&write_report_through_capture);
   }
   return std::exchange(capture_slot, std::move(buffer));
+}
+
+void install_capture_flush_hook() {
+  static std::once_flag once;
+  std::call_once(once,
+                 [] { previous_hook = report::failure::set_failure_hook(&capture_flush_hook); });
 }
 
 CaptureRef current_capture() {

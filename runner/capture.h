@@ -43,6 +43,11 @@ bool write_through_capture(StdStream stream, std::string_view bytes);
 // the first capture is installed; install_capture does it too when nobody did.
 void route_standard_streams();
 
+// Wraps the process's failure hook once: a failure that can take no other way out than an abort
+// is reported after the raising thread's captured output has been written to standard output,
+// so nothing of the test is lost and nothing else interleaves.
+void install_capture_flush_hook();
+
 // Runs a helper thread's body with the given capture. A failure raised in it has been reported
 // into that capture already and ends the thread; any other exception escapes as from any
 // thread function.

@@ -1,7 +1,8 @@
 #include "runner/classify.h"
 
+#include <utility>
+
 #include "report/failure/render_debug.h"
-#include "runner/environment.h"
 #include "runner/number_parse.h"
 
 namespace runner {
@@ -37,43 +38,47 @@ TestOutcome classify(const TestDescription& test, const report::failure::Failure
   return TestOutcome::ok();
 }
 
-std::optional<TimeLimit> limits_from_environment(const char* name) {
-  auto value = env_var(name);
+std::variant<std::optional<TimeLimit>, RefusedLimits> limits_from_environment(
+    std::string_view name, const EnvLookup& env) {
+  auto value = env(name);
   if (!value)
     return std::nullopt;
-  auto fail = [](std::string message) {
-    report::failure::raise_failure(std::move(message), {__FILE__, __LINE__, 1});
-  };
   std::size_t comma = value->find(',');
   if (comma == std::string::npos) {
-    fail(std::string("Duration variable ") + name +
-         " expected to have 2 numbers separated by comma, but got " + *value);
+    return RefusedLimits{"Duration variable " + std::string(name) +
+                         " expected to have 2 numbers separated by comma, but got " + *value};
   }
   std::string parts[2] = {value->substr(0, comma), value->substr(comma + 1)};
   std::uint64_t millis[2] = {};
   for (int i = 0; i < 2; ++i) {
     auto parsed = parse_u64(parts[i]);
     if (!parsed.value) {
-      fail(std::string("Duration value in variable ") + name +
-           " is expected to be a number, but got " + parts[i]);
+      return RefusedLimits{"Duration value in variable " + std::string(name) +
+                           " is expected to be a number, but got " + parts[i]};
     }
     millis[i] = *parsed.value;
   }
-  if (millis[0] > millis[1]) {
-    fail("Test execution warn time should be less or equal to the critical time");
-  }
+  if (millis[0] > millis[1])
+    return RefusedLimits{"Test execution warn time should be less or equal to the critical time"};
   return TimeLimit{Duration::from_millis(millis[0]), Duration::from_millis(millis[1])};
 }
 
-TimingOptions timing_from_environment(bool enforce) {
+std::variant<TimingOptions, RefusedLimits> timing_from_environment(bool enforce,
+                                                                   const EnvLookup& env) {
   TimingOptions timing;
   timing.enforce = enforce;
-  if (auto limit = limits_from_environment("TEST_TIME_UNIT"))
-    timing.unit = *limit;
-  if (auto limit = limits_from_environment("TEST_TIME_INTEGRATION"))
-    timing.integration = *limit;
-  if (auto limit = limits_from_environment("TEST_TIME_DOCTEST"))
-    timing.doc = *limit;
+  const std::pair<std::string_view, TimeLimit*> variables[] = {
+      {"TEST_TIME_UNIT", &timing.unit},
+      {"TEST_TIME_INTEGRATION", &timing.integration},
+      {"TEST_TIME_DOCTEST", &timing.doc},
+  };
+  for (const auto& [name, limit] : variables) {
+    auto read = limits_from_environment(name, env);
+    if (auto* refused = std::get_if<RefusedLimits>(&read))
+      return std::move(*refused);
+    if (const auto& given = std::get<std::optional<TimeLimit>>(read))
+      *limit = *given;
+  }
   return timing;
 }
 

@@ -8,8 +8,6 @@
 #include "report/text/utf8.h"
 #include "runner/classify.h"
 #include "runner/concurrency.h"
-#include "runner/environment.h"
-#include "runner/help.h"
 #include "runner/number_parse.h"
 #include "runner/option_table.h"
 
@@ -142,19 +140,19 @@ std::string format_message(std::string_view format) {
          "\" format is only accepted on the nightly compiler with -Z unstable-options";
 }
 
-bool env_enabled(const char* name) {
-  auto value = env_var(name);
+bool env_enabled(const EnvLookup& env, std::string_view name) {
+  auto value = env(name);
   return value && *value != "0";
 }
 
-ParseResult validate(const std::vector<std::string>& arguments, Occurrences& found) {
-  if (found.given("help")) {
-    print_help(arguments.empty() ? std::string_view("...") : std::string_view(arguments[0]));
-    return HelpShown{};
-  }
+ParseResult validate(const std::vector<std::string>& arguments, Occurrences& found,
+                     const EnvLookup& env) {
+  // Options come after argument 0, so a help request always has it.
+  if (found.given("help"))
+    return HelpRequested{arguments.front()};
   bool unstable = false;
   if (const std::string* z = found.value("Z")) {
-    if (!env_var("UNSTABLE_BOOTSTRAP")) {
+    if (!env("UNSTABLE_BOOTSTRAP")) {
       return CommandLineError{"the option `Z` is only accepted on the nightly compiler"};
     }
     if (*z != "unstable-options")
@@ -170,11 +168,14 @@ ParseResult validate(const std::vector<std::string>& arguments, Occurrences& fou
   options.force_run_in_process = found.given("force-run-in-process");
   options.exclude_should_panic = found.given("exclude-should-panic");
   if (found.given("report-time") || found.given("ensure-time")) {
-    options.timing = timing_from_environment(found.given("ensure-time"));
+    auto timing = timing_from_environment(found.given("ensure-time"), env);
+    if (auto* refused = std::get_if<RefusedLimits>(&timing))
+      return SettingFailure{std::move(refused->message)};
+    options.timing = std::get<TimingOptions>(timing);
   }
   if (found.given("shuffle") && !unstable)
     return CommandLineError{unstable_flag_message("shuffle")};
-  options.shuffle = found.given("shuffle") || (unstable && env_enabled("TEST_SHUFFLE"));
+  options.shuffle = found.given("shuffle") || (unstable && env_enabled(env, "TEST_SHUFFLE"));
   if (const std::string* seed = found.value("shuffle-seed")) {
     if (!unstable) {
       return CommandLineError{
@@ -188,12 +189,10 @@ ParseResult validate(const std::vector<std::string>& arguments, Occurrences& fou
     }
     options.shuffle_seed = parsed.value;
   } else if (unstable) {
-    if (auto value = env_var("TEST_SHUFFLE_SEED")) {
+    if (auto value = env("TEST_SHUFFLE_SEED")) {
       auto parsed = parse_u64(*value);
-      if (!parsed.value) {
-        report::failure::raise_failure("TEST_SHUFFLE_SEED is `" + *value + "`, should be a number.",
-                                       {__FILE__, __LINE__, 1});
-      }
+      if (!parsed.value)
+        return SettingFailure{"TEST_SHUFFLE_SEED is `" + *value + "`, should be a number."};
       options.shuffle_seed = parsed.value;
     }
   }
@@ -214,7 +213,7 @@ ParseResult validate(const std::vector<std::string>& arguments, Occurrences& fou
   if (found.given("ignored"))
     options.ignored_mode = IgnoredMode::Only;
   options.filters = std::move(found.free);
-  options.nocapture = found.given("nocapture") || env_enabled("TEST_NOCAPTURE");
+  options.nocapture = found.given("nocapture") || env_enabled(env, "TEST_NOCAPTURE");
   if (const std::string* threads = found.value("test-threads")) {
     auto parsed = parse_u64(*threads);
     if (parsed.value == 0u) {
@@ -260,15 +259,15 @@ ParseResult validate(const std::vector<std::string>& arguments, Occurrences& fou
 
 }  // namespace
 
-ParseResult parse_command_line(const std::vector<std::string>& arguments) {
+ParseResult parse_command_line(const std::vector<std::string>& arguments, const EnvLookup& env) {
   Occurrences found;
   if (auto error = read_grammar(arguments, found))
     return CommandLineError{std::move(*error)};
-  return validate(arguments, found);
+  return validate(arguments, found, env);
 }
 
-std::uint64_t default_concurrency() {
-  if (auto value = env_var("TEST_THREADS")) {
+std::uint64_t default_concurrency(const EnvLookup& env) {
+  if (auto value = env("TEST_THREADS")) {
     auto parsed = parse_u64(*value);
     if (!parsed.value || *parsed.value == 0) {
       report::failure::raise_failure(

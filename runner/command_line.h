@@ -6,21 +6,34 @@
 #include <variant>
 #include <vector>
 
+#include "runner/environment.h"
 #include "runner/run_options.h"
 
 namespace runner {
 
-struct HelpShown {};
+// -h or --help: the driver prints help_text(program) and ends successfully.
+struct HelpRequested {
+  std::string program;  // argument 0
+};
+// A refused command line: the driver writes "error: " + message to standard error and ends
+// with status 101.
 struct CommandLineError {
   std::string message;
 };
-using ParseResult = std::variant<HelpShown, CommandLineError, RunOptions>;
+// An environment value that the run cannot use: the driver raises a failure with this message
+// on the main thread.
+struct SettingFailure {
+  std::string message;
+};
+using ParseResult = std::variant<HelpRequested, CommandLineError, SettingFailure, RunOptions>;
 
-// Arguments start with argument 0. The help request prints the help text to standard output.
-ParseResult parse_command_line(const std::vector<std::string>& arguments);
+// Arguments start with argument 0. Pure: reads nothing but its arguments and `env`, prints
+// nothing, raises nothing; what a result does to the process is the driver's business. The
+// first problem in the order of the checks wins, whichever kind it is.
+ParseResult parse_command_line(const std::vector<std::string>& arguments, const EnvLookup& env);
 
 // The number of test threads of a run without --test-threads: TEST_THREADS, else the
 // processors available to the process, else 1. An invalid TEST_THREADS raises a failure.
-std::uint64_t default_concurrency();
+std::uint64_t default_concurrency(const EnvLookup& env = env_var);
 
 }  // namespace runner

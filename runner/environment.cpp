@@ -6,8 +6,8 @@
 
 namespace runner {
 
-std::optional<std::string> env_var(const char* name) {
-  const char* value = std::getenv(name);
+std::optional<std::string> env_var(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr || !report::text::is_valid_utf8(value))
     return std::nullopt;
   return std::string(value);

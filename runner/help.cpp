@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -186,12 +185,6 @@ std::string help_text(std::string_view argv0) {
   out += explanation;
   append_markers(out);
   return out;
-}
-
-void print_help(std::string_view argv0) {
-  const std::string text = help_text(argv0);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
 }
 
 }  // namespace runner

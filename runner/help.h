@@ -11,8 +11,4 @@ namespace runner {
 // arguments at all).
 std::string help_text(std::string_view argv0);
 
-// Writes help_text to standard output. Write errors are ignored: the help request ends the
-// program successfully whatever happens to its output.
-void print_help(std::string_view argv0);
-
 }  // namespace runner

@@ -59,6 +59,11 @@ enum class TestFunctionKind {
   OwnedBenchAsTest,  // an OwnedBench run once as an ordinary test
 };
 
+// A benchmark as the table holds it, before a run that measures nothing turns it into a test.
+constexpr bool is_benchmark_kind(TestFunctionKind kind) {
+  return kind == TestFunctionKind::FixedBench || kind == TestFunctionKind::OwnedBench;
+}
+
 using FixedTestFn = TestResult (*)();
 using FixedBenchFn = TestResult (*)(bench::BenchTimer&);
 using OwnedTestFn = std::function<TestResult()>;
@@ -83,9 +88,7 @@ struct TestFunction {
     return {TestFunctionKind::OwnedBench, nullptr, nullptr, {}, std::move(fn)};
   }
 
-  bool is_benchmark_kind() const {
-    return kind == TestFunctionKind::FixedBench || kind == TestFunctionKind::OwnedBench;
-  }
+  bool is_benchmark_kind() const { return runner::is_benchmark_kind(kind); }
 };
 
 // Everything about a test but its function: what reports show and selection reads.

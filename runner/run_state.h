@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "runner/duration.h"
-#include "runner/log_file.h"
+#include "runner/finished_test.h"
 #include "runner/record.h"
 
 namespace runner {
 
 using TestWithOutput = std::pair<TestDescription, std::string>;
 
+// The counters of a run and the finished tests whose output the summary may show.
 struct RunState {
   std::uint64_t total = 0;
   std::uint64_t passed = 0;
@@ -27,16 +28,24 @@ struct RunState {
   std::vector<TestWithOutput> failures;
   std::vector<TestWithOutput> ignored_tests;
   std::vector<TestWithOutput> time_limit_failures;
-  std::optional<LogFile> log;
-  bool show_output = false;
 
   std::uint64_t current_test_count() const { return passed + failed + ignored + measured; }
 };
+
+// Counts a finished test and keeps it with its output in the list its outcome belongs to; a
+// failure with a message keeps the message after the output.
+void count_result(RunState& state, FinishedTest finished);
 
 struct ListingTotals {
   std::uint64_t tests = 0;
   std::uint64_t benchmarks = 0;
   std::uint64_t ignored = 0;
 };
+
+// "test" or "benchmark": how a listing names a test of this function kind.
+const char* type_word(TestFunctionKind kind);
+
+// Counts a listed test by its type and its ignore flag.
+void count_listed(ListingTotals& totals, const TestDescription& test, TestFunctionKind kind);
 
 }  // namespace runner

@@ -1,8 +1,8 @@
 #include "report/format/console_steps.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "report/text/number_format.h"
 #include "report/text/utf8.h"
 
 namespace report::format {
@@ -27,7 +27,7 @@ runner::IoStatus write_colored(ConsoleOutput& out, bool use_color, std::string_v
   return write_text(out, text);
 }
 
-runner::IoStatus write_test_label(ConsoleOutput& out, const ConsoleSettings& settings,
+runner::IoStatus write_test_label(ConsoleOutput& out, const WriterSettings& settings,
                                   const runner::TestDescription& test) {
   std::string label = "test " + test.name;
   if (test.align_name && test.name.size() < settings.name_width) {
@@ -119,17 +119,12 @@ runner::IoStatus write_summary(ConsoleOutput& out, bool use_color, const runner:
     return error;
   if (state.exec_time) {
     if (auto error =
-            write_text(out, "; finished in " + format_seconds(*state.exec_time, 2) + "s")) {
+            write_text(out, "; finished in " +
+                                text::format_seconds(state.exec_time->as_secs_f64(), 2) + "s")) {
       return error;
     }
   }
   return write_text(out, "\n\n");
-}
-
-std::string format_seconds(runner::Duration duration, int decimals) {
-  char buffer[64];
-  int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, duration.as_secs_f64());
-  return std::string(buffer, static_cast<std::size_t>(n));
 }
 
 }  // namespace report::format

@@ -8,23 +8,17 @@
 #include <vector>
 
 #include "report/format/console_output.h"
+#include "report/format/report_writer.h"
 #include "runner/record.h"
 #include "runner/run_state.h"
 
 namespace report::format {
 
-// Settings the console formats share.
-struct ConsoleSettings {
-  bool use_color = false;
-  std::size_t name_width = 0;
-  bool concurrent = false;
-};
-
 runner::IoStatus write_text(ConsoleOutput& out, std::string_view text);
 runner::IoStatus write_colored(ConsoleOutput& out, bool use_color, std::string_view text,
                                Color color);
 // "test NAME ... " or "test NAME - MODE ... ", the name filled to the width when aligned.
-runner::IoStatus write_test_label(ConsoleOutput& out, const ConsoleSettings& settings,
+runner::IoStatus write_test_label(ConsoleOutput& out, const WriterSettings& settings,
                                   const runner::TestDescription& test);
 // A titled section with the captured output of the tests that printed and their names.
 runner::IoStatus write_section(ConsoleOutput& out, const std::vector<runner::TestWithOutput>& list,
@@ -39,8 +33,5 @@ runner::IoStatus write_run_start(ConsoleOutput& out, std::uint64_t count,
                                  std::optional<std::uint64_t> seed);
 // The summary line "test result: ok. 1 passed; ..." and the empty line after it.
 runner::IoStatus write_summary(ConsoleOutput& out, bool use_color, const runner::RunState& state);
-
-// Seconds with a fixed number of decimals, rounded to nearest: 0.013 for 13 ms at three.
-std::string format_seconds(runner::Duration duration, int decimals);
 
 }  // namespace report::format

@@ -85,9 +85,10 @@ std::string json_listing_start_line() {
   return "{ \"type\": \"suite\", \"event\": \"discovery\" }\n";
 }
 
-std::string json_listed_test_line(const runner::TestDescription& test, std::string_view type_word) {
+std::string json_listed_test_line(const ListedTest& listed) {
+  const runner::TestDescription& test = listed.test;
   return EventLine()
-      .word("type", type_word)
+      .word("type", listed.type_word)
       .word("event", "discovered")
       .text("name", test.name)
       .flag("ignore", test.ignore)
@@ -111,12 +112,11 @@ std::string json_listing_end_line(const runner::ListingTotals& totals) {
       .finish();
 }
 
-std::string json_run_start_line(std::uint64_t test_count,
-                                std::optional<std::uint64_t> shuffle_seed) {
+std::string json_run_start_line(const RunStarted& start) {
   EventLine line;
-  line.word("type", "suite").word("event", "started").number("test_count", test_count);
-  if (shuffle_seed)
-    line.number("shuffle_seed", *shuffle_seed);
+  line.word("type", "suite").word("event", "started").number("test_count", start.test_count);
+  if (start.shuffle_seed)
+    line.number("shuffle_seed", *start.shuffle_seed);
   return line.finish();
 }
 
@@ -128,18 +128,18 @@ std::string json_test_timeout_line(const runner::TestDescription& test) {
   return EventLine().word("type", "test").word("event", "timeout").text("name", test.name).finish();
 }
 
-std::string json_test_result_line(const runner::TestDescription& test,
-                                  const runner::TestOutcome& outcome,
-                                  const std::optional<runner::Duration>& exec_time,
-                                  std::string_view output, bool show_output) {
+std::string json_test_result_line(const runner::FinishedTest& finished, bool show_output) {
+  const runner::TestDescription& test = finished.desc;
+  const runner::TestOutcome& outcome = finished.outcome;
+  const std::string& output = finished.output;
   using Kind = runner::TestOutcome::Kind;
   if (outcome.kind == Kind::Bench)
     return bench_line(test, outcome.bench);
 
   EventLine line;
   line.word("type", "test").text("name", test.name).word("event", result_event(outcome.kind));
-  if (exec_time)
-    line.seconds("exec_time", *exec_time);
+  if (finished.exec_time)
+    line.seconds("exec_time", *finished.exec_time);
   if (!output.empty() && (outcome.kind != Kind::Ok || show_output))
     line.text("stdout", output);
   if (outcome.kind == Kind::FailedWithMessage) {
@@ -170,18 +170,16 @@ runner::IoStatus JsonWriter::listing_start() {
   return output_.write(json_listing_start_line());
 }
 
-runner::IoStatus JsonWriter::listed_test(const runner::TestDescription& test,
-                                         std::string_view type_word) {
-  return output_.write(json_listed_test_line(test, type_word));
+runner::IoStatus JsonWriter::listed_test(const ListedTest& listed) {
+  return output_.write(json_listed_test_line(listed));
 }
 
 runner::IoStatus JsonWriter::listing_end(const runner::ListingTotals& totals) {
   return output_.write(json_listing_end_line(totals));
 }
 
-runner::IoStatus JsonWriter::run_start(std::uint64_t test_count,
-                                       std::optional<std::uint64_t> shuffle_seed) {
-  return output_.write(json_run_start_line(test_count, shuffle_seed));
+runner::IoStatus JsonWriter::run_start(const RunStarted& start) {
+  return output_.write(json_run_start_line(start));
 }
 
 runner::IoStatus JsonWriter::test_start(const runner::TestDescription& test) {
@@ -192,11 +190,8 @@ runner::IoStatus JsonWriter::test_timeout(const runner::TestDescription& test) {
   return output_.write(json_test_timeout_line(test));
 }
 
-runner::IoStatus JsonWriter::test_result(const runner::TestDescription& test,
-                                         const runner::TestOutcome& outcome,
-                                         const std::optional<runner::Duration>& exec_time,
-                                         std::string_view output, const runner::RunState& state) {
-  return output_.write(json_test_result_line(test, outcome, exec_time, output, state.show_output));
+runner::IoStatus JsonWriter::test_result(const runner::FinishedTest& finished) {
+  return output_.write(json_test_result_line(finished, show_output_));
 }
 
 runner::IoResult<bool> JsonWriter::run_end(const runner::RunState& state) {

@@ -16,39 +16,32 @@ namespace report::format {
 // uncaptured never falls inside a line. Does not flush: standard output is line-buffered.
 class JsonWriter final : public ReportWriter {
  public:
-  explicit JsonWriter(ConsoleOutput output) : output_(std::move(output)) {}
+  JsonWriter(ConsoleOutput output, WriterSettings settings)
+      : output_(std::move(output)), show_output_(settings.show_output) {}
 
   runner::IoStatus listing_start() override;
-  runner::IoStatus listed_test(const runner::TestDescription& test,
-                               std::string_view type_word) override;
+  runner::IoStatus listed_test(const ListedTest& listed) override;
   runner::IoStatus listing_end(const runner::ListingTotals& totals) override;
-  runner::IoStatus run_start(std::uint64_t test_count,
-                             std::optional<std::uint64_t> shuffle_seed) override;
+  runner::IoStatus run_start(const RunStarted& start) override;
   runner::IoStatus test_start(const runner::TestDescription& test) override;
   runner::IoStatus test_timeout(const runner::TestDescription& test) override;
-  runner::IoStatus test_result(const runner::TestDescription& test,
-                               const runner::TestOutcome& outcome,
-                               const std::optional<runner::Duration>& exec_time,
-                               std::string_view output, const runner::RunState& state) override;
+  runner::IoStatus test_result(const runner::FinishedTest& finished) override;
   runner::IoResult<bool> run_end(const runner::RunState& state) override;
 
  private:
   ConsoleOutput output_;
+  bool show_output_;
 };
 
 // The lines the writer writes, each ending with its newline.
 std::string json_listing_start_line();
-std::string json_listed_test_line(const runner::TestDescription& test, std::string_view type_word);
+std::string json_listed_test_line(const ListedTest& listed);
 std::string json_listing_end_line(const runner::ListingTotals& totals);
-std::string json_run_start_line(std::uint64_t test_count,
-                                std::optional<std::uint64_t> shuffle_seed);
+std::string json_run_start_line(const RunStarted& start);
 std::string json_test_start_line(const runner::TestDescription& test);
 std::string json_test_timeout_line(const runner::TestDescription& test);
 // show_output is the run's --show-output: only then does a passed test's output appear.
-std::string json_test_result_line(const runner::TestDescription& test,
-                                  const runner::TestOutcome& outcome,
-                                  const std::optional<runner::Duration>& exec_time,
-                                  std::string_view output, bool show_output);
+std::string json_test_result_line(const runner::FinishedTest& finished, bool show_output);
 std::string json_run_end_line(const runner::RunState& state);
 
 }  // namespace report::format

@@ -124,35 +124,13 @@ std::string junit_testcase(const JunitResult& result, bool show_output) {
   return element + "</testcase>";
 }
 
-runner::IoStatus JunitWriter::listing_start() {
-  return runner::IoError::custom("Other", "Not yet implemented!");
-}
-
-runner::IoStatus JunitWriter::listed_test(const runner::TestDescription&, std::string_view) {
-  return runner::IoError::custom("Other", "Not yet implemented!");
-}
-
-runner::IoStatus JunitWriter::listing_end(const runner::ListingTotals&) {
-  return runner::IoError::custom("Other", "Not yet implemented!");
-}
-
-runner::IoStatus JunitWriter::run_start(std::uint64_t, std::optional<std::uint64_t>) {
+runner::IoStatus JunitWriter::run_start(const RunStarted&) {
   return output_.write(junit_declaration);
 }
 
-runner::IoStatus JunitWriter::test_start(const runner::TestDescription&) {
-  return std::nullopt;
-}
-
-runner::IoStatus JunitWriter::test_timeout(const runner::TestDescription&) {
-  return std::nullopt;
-}
-
-runner::IoStatus JunitWriter::test_result(const runner::TestDescription& test,
-                                          const runner::TestOutcome& outcome,
-                                          const std::optional<runner::Duration>& exec_time,
-                                          std::string_view output, const runner::RunState&) {
-  results_.push_back({test, outcome, exec_time.value_or(runner::Duration{}), std::string(output)});
+runner::IoStatus JunitWriter::test_result(const runner::FinishedTest& finished) {
+  results_.push_back({finished.desc, finished.outcome,
+                      finished.exec_time.value_or(runner::Duration{}), finished.output});
   return std::nullopt;
 }
 
@@ -163,7 +141,7 @@ runner::IoResult<bool> JunitWriter::run_end(const runner::RunState& state) {
   if (auto error = output_.write(junit_testsuite_start(state)))
     return *std::move(error);
   for (const JunitResult& result : results) {
-    const std::string element = junit_testcase(result, state.show_output);
+    const std::string element = junit_testcase(result, show_output_);
     if (element.empty())
       continue;
     if (auto error = output_.write(element))

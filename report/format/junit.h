@@ -22,28 +22,20 @@ struct JunitResult {
 };
 
 // Writes the XML declaration at run start and collects every result; the suite element carries
-// totals, so the rest of the document is written only at run end, one write per piece. The
-// listing operations are not supported: a listing in this format is a pretty listing.
+// totals, so the rest of the document is written only at run end, one write per piece. A listing
+// in this format is a pretty listing, so the listing operations write nothing.
 class JunitWriter final : public ReportWriter {
  public:
-  explicit JunitWriter(ConsoleOutput output) : output_(std::move(output)) {}
+  JunitWriter(ConsoleOutput output, WriterSettings settings)
+      : output_(std::move(output)), show_output_(settings.show_output) {}
 
-  runner::IoStatus listing_start() override;
-  runner::IoStatus listed_test(const runner::TestDescription& test,
-                               std::string_view type_word) override;
-  runner::IoStatus listing_end(const runner::ListingTotals& totals) override;
-  runner::IoStatus run_start(std::uint64_t test_count,
-                             std::optional<std::uint64_t> shuffle_seed) override;
-  runner::IoStatus test_start(const runner::TestDescription& test) override;
-  runner::IoStatus test_timeout(const runner::TestDescription& test) override;
-  runner::IoStatus test_result(const runner::TestDescription& test,
-                               const runner::TestOutcome& outcome,
-                               const std::optional<runner::Duration>& exec_time,
-                               std::string_view output, const runner::RunState& state) override;
+  runner::IoStatus run_start(const RunStarted& start) override;
+  runner::IoStatus test_result(const runner::FinishedTest& finished) override;
   runner::IoResult<bool> run_end(const runner::RunState& state) override;
 
  private:
   ConsoleOutput output_;
+  bool show_output_;
   std::vector<JunitResult> results_;
 };
 

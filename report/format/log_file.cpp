@@ -1,16 +1,16 @@
-#include "runner/log_file.h"
+#include "report/format/log_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace runner {
+namespace report::format {
 
-IoResult<LogFile> LogFile::create(const std::string& path) {
+runner::IoResult<LogFile> LogFile::create(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0)
-    return IoError::os(errno);
+    return runner::IoError::os(errno);
   return LogFile(fd);
 }
 
@@ -28,19 +28,19 @@ LogFile::~LogFile() {
     ::close(fd_);
 }
 
-IoStatus LogFile::write(std::string_view bytes) {
+runner::IoStatus LogFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      return IoError::os(errno);
+      return runner::IoError::os(errno);
     }
     if (n == 0)
-      return IoError::custom("WriteZero", "failed to write whole buffer");
+      return runner::IoError::custom("WriteZero", "failed to write whole buffer");
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return std::nullopt;
 }
 
-}  // namespace runner
+}  // namespace report::format

@@ -5,12 +5,12 @@
 
 #include "runner/io_error.h"
 
-namespace runner {
+namespace report::format {
 
 class LogFile {
  public:
   // Creates or truncates the file (mode 0666 before the umask).
-  static IoResult<LogFile> create(const std::string& path);
+  static runner::IoResult<LogFile> create(const std::string& path);
 
   LogFile(LogFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   LogFile& operator=(LogFile&& other) noexcept;
@@ -18,11 +18,11 @@ class LogFile {
   ~LogFile();
 
   // Writes all bytes, retrying short writes and interrupted calls.
-  IoStatus write(std::string_view bytes);
+  runner::IoStatus write(std::string_view bytes);
 
  private:
   explicit LogFile(int fd) : fd_(fd) {}
   int fd_ = -1;
 };
 
-}  // namespace runner
+}  // namespace report::format

@@ -1,6 +1,8 @@
 #include "report/format/pretty.h"
 
 #include "bench/bench_timer.h"
+#include "report/format/console_steps.h"
+#include "report/text/number_format.h"
 #include "runner/time_limit.h"
 
 namespace report::format {
@@ -16,13 +18,8 @@ std::string count_phrase(std::uint64_t count, std::string_view word) {
 
 }  // namespace
 
-runner::IoStatus PrettyWriter::listing_start() {
-  return std::nullopt;
-}
-
-runner::IoStatus PrettyWriter::listed_test(const runner::TestDescription& test,
-                                           std::string_view type_word) {
-  return write_listed(out_, test, type_word);
+runner::IoStatus PrettyWriter::listed_test(const ListedTest& listed) {
+  return write_listed(out_, listed.test, listed.type_word);
 }
 
 runner::IoStatus PrettyWriter::listing_end(const runner::ListingTotals& totals) {
@@ -32,9 +29,8 @@ runner::IoStatus PrettyWriter::listing_end(const runner::ListingTotals& totals) 
   return write_text(out_, text);
 }
 
-runner::IoStatus PrettyWriter::run_start(std::uint64_t test_count,
-                                         std::optional<std::uint64_t> shuffle_seed) {
-  return write_run_start(out_, test_count, shuffle_seed);
+runner::IoStatus PrettyWriter::run_start(const RunStarted& start) {
+  return write_run_start(out_, start.test_count, start.shuffle_seed);
 }
 
 runner::IoStatus PrettyWriter::test_start(const runner::TestDescription& test) {
@@ -47,10 +43,9 @@ runner::IoStatus PrettyWriter::test_timeout(const runner::TestDescription& test)
   return write_timeout(out_, test);
 }
 
-runner::IoStatus PrettyWriter::test_result(const runner::TestDescription& test,
-                                           const runner::TestOutcome& outcome,
-                                           const std::optional<runner::Duration>& exec_time,
-                                           std::string_view, const runner::RunState&) {
+runner::IoStatus PrettyWriter::test_result(const runner::FinishedTest& finished) {
+  const runner::TestDescription& test = finished.desc;
+  const runner::TestOutcome& outcome = finished.outcome;
   using Kind = runner::TestOutcome::Kind;
   if (settings_.concurrent) {
     if (auto error = write_test_label(out_, settings_, test))
@@ -82,8 +77,8 @@ runner::IoStatus PrettyWriter::test_result(const runner::TestDescription& test,
   }
   if (status)
     return status;
-  if (timing_ && exec_time) {
-    if (auto error = write_time(test, *exec_time))
+  if (settings_.timing && finished.exec_time) {
+    if (auto error = write_time(test, *finished.exec_time))
       return error;
   }
   return write_text(out_, "\n");
@@ -91,10 +86,10 @@ runner::IoStatus PrettyWriter::test_result(const runner::TestDescription& test,
 
 runner::IoStatus PrettyWriter::write_time(const runner::TestDescription& test,
                                           runner::Duration time) {
-  std::string text = " <" + format_seconds(time, 3) + "s>";
+  std::string text = " <" + text::format_seconds(time.as_secs_f64(), 3) + "s>";
   if (!settings_.use_color)
     return write_text(out_, text);
-  switch (runner::limit_state(*timing_, test, time)) {
+  switch (runner::limit_state(*settings_.timing, test, time)) {
     case runner::LimitState::Critical:
       return write_colored(out_, true, text, Color::Red);
     case runner::LimitState::Warn:
@@ -106,7 +101,7 @@ runner::IoStatus PrettyWriter::write_time(const runner::TestDescription& test,
 }
 
 runner::IoResult<bool> PrettyWriter::run_end(const runner::RunState& state) {
-  if (state.show_output) {
+  if (settings_.show_output) {
     if (auto error = write_section(out_, state.successes, "successes"))
       return *error;
   }

@@ -1,44 +1,64 @@
 // The one interface between the run driver and the output formats. The driver calls every
-// operation from its own thread, in the order below, so writers need no locks.
+// operation from its own thread, in the order below, so writers need no locks. Each event
+// carries one value; an operation a format has nothing to write for does nothing.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "runner/duration.h"
+#include "runner/finished_test.h"
 #include "runner/io_error.h"
-#include "runner/outcome.h"
 #include "runner/record.h"
 #include "runner/run_state.h"
+#include "runner/time_limit.h"
 
 namespace report::format {
+
+// One test of a listing: its description and its type word, "test" or "benchmark".
+struct ListedTest {
+  const runner::TestDescription& test;
+  std::string_view type_word;
+};
+
+// The start of a run: the number of tests and benchmarks, and the shuffle seed when the order
+// is shuffled.
+struct RunStarted {
+  std::uint64_t test_count = 0;
+  std::optional<std::uint64_t> shuffle_seed;
+};
 
 class ReportWriter {
  public:
   virtual ~ReportWriter() = default;
 
   //! First, once, in a listing.
-  virtual runner::IoStatus listing_start() = 0;
-  //! Once per listed test, in selection order; type_word is "test" or "benchmark".
-  virtual runner::IoStatus listed_test(const runner::TestDescription& test,
-                                       std::string_view type_word) = 0;
+  virtual runner::IoStatus listing_start() { return std::nullopt; }
+  //! Once per listed test, in selection order.
+  virtual runner::IoStatus listed_test(const ListedTest&) { return std::nullopt; }
   //! Last, once, in a listing.
-  virtual runner::IoStatus listing_end(const runner::ListingTotals& totals) = 0;
-  //! Once, before any test starts, with the number of tests and benchmarks of the run.
-  virtual runner::IoStatus run_start(std::uint64_t test_count,
-                                     std::optional<std::uint64_t> shuffle_seed) = 0;
+  virtual runner::IoStatus listing_end(const runner::ListingTotals&) { return std::nullopt; }
+  //! Once, before any test starts.
+  virtual runner::IoStatus run_start(const RunStarted&) { return std::nullopt; }
   //! When a test is about to start.
-  virtual runner::IoStatus test_start(const runner::TestDescription& test) = 0;
+  virtual runner::IoStatus test_start(const runner::TestDescription&) { return std::nullopt; }
   //! When a test has been running longer than the warning time.
-  virtual runner::IoStatus test_timeout(const runner::TestDescription& test) = 0;
+  virtual runner::IoStatus test_timeout(const runner::TestDescription&) { return std::nullopt; }
   //! When a test has finished, before the run state counts it.
-  virtual runner::IoStatus test_result(const runner::TestDescription& test,
-                                       const runner::TestOutcome& outcome,
-                                       const std::optional<runner::Duration>& exec_time,
-                                       std::string_view output, const runner::RunState& state) = 0;
+  virtual runner::IoStatus test_result(const runner::FinishedTest&) { return std::nullopt; }
   //! Last, once, in a run; gives whether the run succeeded (no test failed).
-  virtual runner::IoResult<bool> run_end(const runner::RunState& state) = 0;
+  virtual runner::IoResult<bool> run_end(const runner::RunState& state) {
+    return state.failed == 0;
+  }
+};
+
+// What the driver decides for the writers of a run; each format reads what concerns it.
+struct WriterSettings {
+  bool use_color = false;
+  std::size_t name_width = 0;  // the width benchmark names are filled to
+  bool concurrent = false;     // two or more test threads
+  bool show_output = false;    // --show-output: passed tests' output is shown too
+  std::optional<runner::TimingOptions> timing;
 };
 
 }  // namespace report::format

@@ -4,23 +4,13 @@
 
 namespace report::format {
 
-runner::IoStatus TerseWriter::listing_start() {
-  return std::nullopt;
+runner::IoStatus TerseWriter::listed_test(const ListedTest& listed) {
+  return write_listed(out_, listed.test, listed.type_word);
 }
 
-runner::IoStatus TerseWriter::listed_test(const runner::TestDescription& test,
-                                          std::string_view type_word) {
-  return write_listed(out_, test, type_word);
-}
-
-runner::IoStatus TerseWriter::listing_end(const runner::ListingTotals&) {
-  return std::nullopt;
-}
-
-runner::IoStatus TerseWriter::run_start(std::uint64_t test_count,
-                                        std::optional<std::uint64_t> shuffle_seed) {
-  total_ = test_count;
-  return write_run_start(out_, test_count, shuffle_seed);
+runner::IoStatus TerseWriter::run_start(const RunStarted& start) {
+  total_ = start.test_count;
+  return write_run_start(out_, start.test_count, start.shuffle_seed);
 }
 
 runner::IoStatus TerseWriter::test_start(const runner::TestDescription& test) {
@@ -46,10 +36,8 @@ runner::IoStatus TerseWriter::write_result_char(std::string_view character, Colo
   return std::nullopt;
 }
 
-runner::IoStatus TerseWriter::test_result(const runner::TestDescription& test,
-                                          const runner::TestOutcome& outcome,
-                                          const std::optional<runner::Duration>&, std::string_view,
-                                          const runner::RunState&) {
+runner::IoStatus TerseWriter::test_result(const runner::FinishedTest& finished) {
+  const runner::TestOutcome& outcome = finished.outcome;
   using Kind = runner::TestOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Ok:
@@ -64,7 +52,7 @@ runner::IoStatus TerseWriter::test_result(const runner::TestDescription& test,
       break;
   }
   if (settings_.concurrent) {
-    if (auto error = write_test_label(out_, settings_, test))
+    if (auto error = write_test_label(out_, settings_, finished.desc))
       return error;
   }
   if (auto error = write_colored(out_, settings_.use_color, "bench", Color::Cyan))
@@ -73,7 +61,7 @@ runner::IoStatus TerseWriter::test_result(const runner::TestDescription& test,
 }
 
 runner::IoResult<bool> TerseWriter::run_end(const runner::RunState& state) {
-  if (state.show_output) {
+  if (settings_.show_output) {
     if (auto error = write_section(out_, state.successes, "successes"))
       return *error;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 namespace report::text {
@@ -13,6 +14,12 @@ std::string shortest_decimal(double value) {
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   return std::string(buffer.data(), result.ptr);
+}
+
+std::string format_seconds(double seconds, int decimals) {
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, seconds);
+  return std::string(buffer, static_cast<std::size_t>(n));
 }
 
 std::uint64_t truncate_to_u64(double value) {

@@ -1,4 +1,9 @@
 // What became of a test, by its failure expectation, its payload and its time.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "runner/classify.h"
@@ -88,6 +93,104 @@ TEST(Classify, LimitStateColoursTimesByKind) {
   EXPECT_EQ(runner::limit_state(timing, unknown, Duration{59, 0}), runner::LimitState::Normal);
   EXPECT_EQ(runner::limit_state(timing, unknown, Duration{60, 0}), runner::LimitState::Warn);
   EXPECT_EQ(runner::limit_state(timing, unknown, Duration{120, 0}), runner::LimitState::Critical);
+}
+
+using Env = std::map<std::string, std::string>;
+
+// `env` as the environment; the names looked up are appended to `read` when given.
+runner::EnvLookup lookup_in(Env env, std::vector<std::string>* read = nullptr) {
+  return [env = std::move(env), read](std::string_view name) -> std::optional<std::string> {
+    if (read != nullptr)
+      read->emplace_back(name);
+    auto found = env.find(std::string(name));
+    if (found == env.end())
+      return std::nullopt;
+    return found->second;
+  };
+}
+
+std::string describe(const Duration& d) {
+  return std::to_string(d.secs) + "s" + std::to_string(d.nanos) + "ns";
+}
+
+// The limits as "warn/critical", "absent", or the message that refuses the value.
+std::string describe(
+    const std::variant<std::optional<runner::TimeLimit>, runner::RefusedLimits>& read) {
+  if (const auto* refused = std::get_if<runner::RefusedLimits>(&read))
+    return "refused: " + refused->message;
+  const auto& limit = std::get<std::optional<runner::TimeLimit>>(read);
+  return limit ? describe(limit->warn) + "/" + describe(limit->critical) : "absent";
+}
+
+TEST(LimitsFromEnvironment, WarnAndCriticalMilliseconds) {
+  const std::string two_numbers =
+      "refused: Duration variable TEST_TIME_UNIT expected to have 2 numbers separated by comma, "
+      "but got ";
+  const std::string not_a_number =
+      "refused: Duration value in variable TEST_TIME_UNIT is expected to be a number, but got ";
+  struct Case {
+    std::optional<std::string> value;
+    std::string result;
+  };
+  const Case cases[] = {
+      {std::nullopt, "absent"},
+      {"10,20", "0s10000000ns/0s20000000ns"},
+      {"5,5", "0s5000000ns/0s5000000ns"},
+      {"0,18446744073709551615", "0s0ns/18446744073709551s615000000ns"},
+      {"20,10", "refused: Test execution warn time should be less or equal to the critical time"},
+      {"10", two_numbers + "10"},
+      {"", two_numbers},
+      {"10,2x", not_a_number + "2x"},
+      {"x,2y", not_a_number + "x"},
+      {",5", not_a_number},
+      {"5,", not_a_number},
+      {"1,2,3", not_a_number + "2,3"},
+      {" 1,2", not_a_number + " 1"},
+      {"-1,2", not_a_number + "-1"},
+      {"1,18446744073709551616", not_a_number + "18446744073709551616"},
+  };
+  for (const auto& c : cases) {
+    Env env;
+    if (c.value)
+      env["TEST_TIME_UNIT"] = *c.value;
+    EXPECT_EQ(describe(runner::limits_from_environment("TEST_TIME_UNIT", lookup_in(env))), c.result)
+        << c.value.value_or("<unset>");
+  }
+}
+
+// The variables are read unit, integration, doc; the first refused one is the answer, and the
+// later ones are not read.
+TEST(TimingFromEnvironment, FirstRefusedVariableEndsTheReading) {
+  struct Case {
+    Env env;
+    std::string message;
+    std::vector<std::string> read;
+  };
+  const std::vector<std::string> all = {"TEST_TIME_UNIT", "TEST_TIME_INTEGRATION",
+                                        "TEST_TIME_DOCTEST"};
+  const std::vector<Case> cases = {
+      {{{"TEST_TIME_UNIT", "1,2"}, {"TEST_TIME_INTEGRATION", "x"}, {"TEST_TIME_DOCTEST", "2,1"}},
+       "Duration variable TEST_TIME_INTEGRATION expected to have 2 numbers separated by comma, "
+       "but got x",
+       {"TEST_TIME_UNIT", "TEST_TIME_INTEGRATION"}},
+      {{{"TEST_TIME_DOCTEST", "5"}, {"TEST_TIME_INTEGRATION", "2,1"}},
+       "Test execution warn time should be less or equal to the critical time",
+       {"TEST_TIME_UNIT", "TEST_TIME_INTEGRATION"}},
+      {{{"TEST_TIME_UNIT", "x,1"}, {"TEST_TIME_DOCTEST", "5"}},
+       "Duration value in variable TEST_TIME_UNIT is expected to be a number, but got x",
+       {"TEST_TIME_UNIT"}},
+      {{{"TEST_TIME_DOCTEST", ""}},
+       "Duration variable TEST_TIME_DOCTEST expected to have 2 numbers separated by comma, but "
+       "got ",
+       all},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> read;
+    auto timing = runner::timing_from_environment(true, lookup_in(c.env, &read));
+    ASSERT_TRUE(std::holds_alternative<runner::RefusedLimits>(timing)) << c.message;
+    EXPECT_EQ(std::get<runner::RefusedLimits>(timing).message, c.message);
+    EXPECT_EQ(read, c.read) << c.message;
+  }
 }
 
 TEST(CheckTermination, NonZeroStatusIsAnErrorText) {

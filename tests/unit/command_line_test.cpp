@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,62 +13,28 @@
 #include "report/failure/failure.h"
 #include "runner/command_line.h"
 #include "runner/concurrency.h"
-#include "runner/help.h"
 #include "runner/number_parse.h"
 
 namespace runner {
 namespace {
 
-// The variables the command line reads; every test starts with all of them unset and leaves
-// the process's environment as it found it.
-const char* const variables[] = {
-    "UNSTABLE_BOOTSTRAP", "TEST_NOCAPTURE",        "TEST_SHUFFLE",      "TEST_SHUFFLE_SEED",
-    "TEST_THREADS",       "TEST_TIME_INTEGRATION", "TEST_TIME_DOCTEST", "TEST_TIME_UNIT",
-};
-
 using Env = std::map<std::string, std::string>;
 
-void quiet_hook(const report::failure::RaisedFailure&) {}
+// `env` as the environment; the names looked up are appended to `read` when given.
+EnvLookup lookup_in(Env env, std::vector<std::string>* read = nullptr) {
+  return [env = std::move(env), read](std::string_view name) -> std::optional<std::string> {
+    if (read != nullptr)
+      read->emplace_back(name);
+    auto found = env.find(std::string(name));
+    if (found == env.end())
+      return std::nullopt;
+    return found->second;
+  };
+}
 
-class CommandLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : variables) {
-      if (const char* value = std::getenv(name))
-        saved_[name] = value;
-      unsetenv(name);
-    }
-    // Raised failures are checked through their payload; their reports are only noise here.
-    previous_hook_ = report::failure::set_failure_hook(&quiet_hook);
-  }
-  void TearDown() override {
-    report::failure::set_failure_hook(previous_hook_);
-    for (const char* name : variables) {
-      auto saved = saved_.find(name);
-      if (saved == saved_.end()) {
-        unsetenv(name);
-      } else {
-        setenv(name, saved->second.c_str(), 1);
-      }
-    }
-  }
-
-  // Replaces the variables of the previous case by `env`.
-  static void use_env(const Env& env) {
-    for (const char* name : variables)
-      unsetenv(name);
-    for (const auto& [name, value] : env)
-      setenv(name.c_str(), value.c_str(), 1);
-  }
-
- private:
-  Env saved_;
-  report::failure::FailureHook previous_hook_ = nullptr;
-};
-
-ParseResult parse(std::vector<std::string> args) {
+ParseResult parse(std::vector<std::string> args, const Env& env = {}) {
   args.insert(args.begin(), "maybes2");
-  return parse_command_line(args);
+  return parse_command_line(args, lookup_in(env));
 }
 
 std::string show(const std::vector<std::string>& args) {
@@ -113,16 +80,22 @@ std::string describe(const RunOptions& o) {
   return out.str();
 }
 
-std::string error_of(const ParseResult& result) {
+// The kind of a result and its text, so that a failure and a refusal with the same message
+// still differ.
+std::string kind_of(const ParseResult& result) {
+  if (const auto* help = std::get_if<HelpRequested>(&result))
+    return "help: " + help->program;
   if (const auto* error = std::get_if<CommandLineError>(&result))
-    return error->message;
-  return std::holds_alternative<HelpShown>(result) ? "<help shown>" : "<options>";
+    return "error: " + error->message;
+  if (const auto* failure = std::get_if<SettingFailure>(&result))
+    return "failure: " + failure->message;
+  return "options";
 }
 
 const Env bootstrap = {{"UNSTABLE_BOOTSTRAP", ""}};
 
 // The grammar pass: the first failure in argument order wins, then repetitions in table order.
-TEST_F(CommandLine, GrammarRefusals) {
+TEST(CommandLine, GrammarRefusals) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -162,12 +135,12 @@ TEST_F(CommandLine, GrammarRefusals) {
       {{"-h", "--colour"}, "Unrecognized option: 'colour'"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(error_of(parse(c.args)), c.message) << show(c.args);
+    EXPECT_EQ(kind_of(parse(c.args)), "error: " + c.message) << show(c.args);
   }
 }
 
 // The checks after the grammar pass, in their own order whatever the order of the arguments.
-TEST_F(CommandLine, ValidationRefusals) {
+TEST(CommandLine, ValidationRefusals) {
   const std::string nightly = " is only accepted on the nightly compiler with -Z unstable-options";
   struct Case {
     std::vector<std::string> args;
@@ -177,9 +150,6 @@ TEST_F(CommandLine, ValidationRefusals) {
   const std::vector<Case> cases = {
       {{"-Z", "unstable-options"}, {}, "the option `Z` is only accepted on the nightly compiler"},
       {{"-Zfoo"}, {}, "the option `Z` is only accepted on the nightly compiler"},
-      {{"-Zunstable-options"},
-       {{"UNSTABLE_BOOTSTRAP", "\xff"}},
-       "the option `Z` is only accepted on the nightly compiler"},
       {{"-Zfoo"}, bootstrap, "Unrecognized option to `Z`"},
       {{"-Z", ""}, bootstrap, "Unrecognized option to `Z`"},
       {{"-Z", "Unstable-options"}, bootstrap, "Unrecognized option to `Z`"},
@@ -264,12 +234,11 @@ TEST_F(CommandLine, ValidationRefusals) {
        "argument for --color must be auto, always, or never (was x)"},
   };
   for (const auto& c : cases) {
-    use_env(c.env);
-    EXPECT_EQ(error_of(parse(c.args)), c.message) << show(c.args);
+    EXPECT_EQ(kind_of(parse(c.args, c.env)), "error: " + c.message) << show(c.args);
   }
 }
 
-TEST_F(CommandLine, HelpIsShownBeforeAnyValueIsChecked) {
+TEST(CommandLine, HelpIsRequestedBeforeAnyValueIsChecked) {
   const std::vector<std::vector<std::string>> cases = {
       {"-h"},
       {"--help"},
@@ -279,21 +248,31 @@ TEST_F(CommandLine, HelpIsShownBeforeAnyValueIsChecked) {
       {"--test-threads=0", "--format=json", "-Zfoo", "--shuffle", "--ignored", "--include-ignored",
        "--help"},
   };
-  // Not even a faulty environment value is read.
-  use_env({{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE_SEED", "abc"}, {"TEST_TIME_UNIT", "x"}});
+  // Not even a faulty environment value is read, and the driver, not the parser, prints.
+  const Env faulty = {
+      {"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE_SEED", "abc"}, {"TEST_TIME_UNIT", "x"}};
   for (const auto& args : cases) {
     ::testing::internal::CaptureStdout();
-    const ParseResult result = parse(args);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::holds_alternative<HelpShown>(result)) << show(args);
-    EXPECT_EQ(printed, help_text("maybes2")) << show(args);
+    const ParseResult result = parse(args, faulty);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << show(args);
+    EXPECT_EQ(kind_of(result), "help: maybes2") << show(args);
   }
-  ::testing::internal::CaptureStdout();
-  parse_command_line({"./target/tallies4", "-h", "-Z", "unstable-options", "--report-time"});
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), help_text("./target/tallies4"));
+  EXPECT_EQ(kind_of(parse_command_line(
+                {"./target/tallies4", "-h", "-Z", "unstable-options", "--report-time"},
+                lookup_in(faulty))),
+            "help: ./target/tallies4");
 }
 
-TEST_F(CommandLine, OptionsOfAcceptedLines) {
+// `result` must be the default options as changed by `expect`.
+void expect_options(const ParseResult& result, const std::function<void(RunOptions&)>& expect,
+                    const std::vector<std::string>& args) {
+  RunOptions expected;
+  expect(expected);
+  ASSERT_TRUE(std::holds_alternative<RunOptions>(result)) << show(args) << ": " << kind_of(result);
+  EXPECT_EQ(describe(std::get<RunOptions>(result)), describe(expected)) << show(args);
+}
+
+TEST(CommandLine, OptionsOfAcceptedLines) {
   struct Case {
     std::vector<std::string> args;
     Env env;
@@ -392,18 +371,12 @@ TEST_F(CommandLine, OptionsOfAcceptedLines) {
        }},
   };
   for (const auto& c : cases) {
-    use_env(c.env);
-    RunOptions expected;
-    c.expect(expected);
-    const ParseResult result = parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<RunOptions>(result))
-        << show(c.args) << ": " << error_of(result);
-    EXPECT_EQ(describe(std::get<RunOptions>(result)), describe(expected)) << show(c.args);
+    expect_options(parse(c.args, c.env), c.expect, c.args);
   }
 }
 
-// Environment values count only when set and valid UTF-8, and are never trimmed.
-TEST_F(CommandLine, EnvironmentSettings) {
+// Environment values are never trimmed, and those of unstable settings need -Z unstable-options.
+TEST(CommandLine, EnvironmentSettings) {
   struct Case {
     std::vector<std::string> args;
     Env env;
@@ -415,7 +388,6 @@ TEST_F(CommandLine, EnvironmentSettings) {
       {{}, {{"TEST_NOCAPTURE", ""}}, [](RunOptions& o) { o.nocapture = true; }},
       {{}, {{"TEST_NOCAPTURE", "false"}}, [](RunOptions& o) { o.nocapture = true; }},
       {{}, {{"TEST_NOCAPTURE", " 0"}}, [](RunOptions& o) { o.nocapture = true; }},
-      {{}, {{"TEST_NOCAPTURE", "\xff"}}, [](RunOptions&) {}},
       {{"--nocapture"}, {{"TEST_NOCAPTURE", "0"}}, [](RunOptions& o) { o.nocapture = true; }},
       {{}, {{"TEST_SHUFFLE", "1"}, {"TEST_SHUFFLE_SEED", "abc"}}, [](RunOptions&) {}},
       {z,
@@ -425,7 +397,6 @@ TEST_F(CommandLine, EnvironmentSettings) {
        {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE", ""}},
        [](RunOptions& o) { o.shuffle = true; }},
       {z, {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE", "0"}}, [](RunOptions&) {}},
-      {z, {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE", "\xff"}}, [](RunOptions&) {}},
       {{"-Zunstable-options", "--shuffle"},
        {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE", "0"}},
        [](RunOptions& o) { o.shuffle = true; }},
@@ -435,7 +406,6 @@ TEST_F(CommandLine, EnvironmentSettings) {
       {z,
        {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE_SEED", "+0"}},
        [](RunOptions& o) { o.shuffle_seed = 0; }},
-      {z, {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE_SEED", "\xff"}}, [](RunOptions&) {}},
       {{"-Zunstable-options", "--shuffle-seed", "5"},
        {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE_SEED", "abc"}},
        [](RunOptions& o) { o.shuffle_seed = 5; }},
@@ -453,7 +423,7 @@ TEST_F(CommandLine, EnvironmentSettings) {
          o.timing->doc = {Duration{1, 500'000'000}, Duration{2, 0}};
        }},
       {{"-Zunstable-options", "--ensure-time"},
-       {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_TIME_UNIT", "\xff"}, {"TEST_TIME_DOCTEST", "0,0"}},
+       {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_TIME_DOCTEST", "0,0"}},
        [](RunOptions& o) {
          o.timing = TimingOptions{};
          o.timing->enforce = true;
@@ -461,13 +431,89 @@ TEST_F(CommandLine, EnvironmentSettings) {
        }},
   };
   for (const auto& c : cases) {
-    use_env(c.env);
-    RunOptions expected;
-    c.expect(expected);
-    const ParseResult result = parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<RunOptions>(result))
-        << show(c.args) << ": " << error_of(result);
-    EXPECT_EQ(describe(std::get<RunOptions>(result)), describe(expected)) << show(c.args);
+    expect_options(parse(c.args, c.env), c.expect, c.args);
+  }
+}
+
+// An environment value that cannot be used is a failure, not a refusal, and it takes the place
+// of its variable in the order of the checks.
+TEST(CommandLine, EnvironmentFailuresInTheOrderOfTheChecks) {
+  struct Case {
+    std::vector<std::string> args;
+    Env env;
+    std::string result;
+  };
+  const std::string bad_seed = "failure: TEST_SHUFFLE_SEED is `abc`, should be a number.";
+  const std::string bad_unit =
+      "failure: Duration variable TEST_TIME_UNIT expected to have 2 numbers separated by comma, "
+      "but got 10";
+  const std::vector<Case> cases = {
+      {{"-Zunstable-options"}, {{"TEST_SHUFFLE_SEED", "abc"}}, bad_seed},
+      {{"-Zunstable-options"},
+       {{"TEST_SHUFFLE_SEED", " 42"}},
+       "failure: TEST_SHUFFLE_SEED is ` 42`, should be a number."},
+      {{"-Zunstable-options", "--shuffle"},
+       {{"TEST_SHUFFLE_SEED", ""}},
+       "failure: TEST_SHUFFLE_SEED is ``, should be a number."},
+      {{"-Zunstable-options", "--report-time"}, {{"TEST_TIME_UNIT", "10"}}, bad_unit},
+      {{"-Zunstable-options", "--ensure-time"},
+       {{"TEST_TIME_INTEGRATION", "2,1"}},
+       "failure: Test execution warn time should be less or equal to the critical time"},
+      // Earlier checks win over the environment...
+      {{"--report-time", "--bogus"},
+       {{"TEST_TIME_UNIT", "10"}},
+       "error: Unrecognized option: 'bogus'"},
+      {{"-Zfoo", "--report-time"}, {{"TEST_TIME_UNIT", "10"}}, "error: Unrecognized option to `Z`"},
+      {{"-Zunstable-options", "--shuffle-seed=x"},
+       {{"TEST_SHUFFLE_SEED", "abc"}},
+       "error: argument for --shuffle-seed must be a number (error: invalid digit found in "
+       "string)"},
+      // ...and the environment over later checks: the time limits come before the seed.
+      {{"-Zunstable-options", "--report-time", "--shuffle-seed=x"},
+       {{"TEST_TIME_UNIT", "10"}},
+       bad_unit},
+      {{"-Zunstable-options", "--report-time"},
+       {{"TEST_TIME_UNIT", "10"}, {"TEST_SHUFFLE_SEED", "abc"}},
+       bad_unit},
+      {{"-Zunstable-options", "--include-ignored", "--ignored", "--test-threads=0", "--color=x",
+        "--format=xml"},
+       {{"TEST_SHUFFLE_SEED", "abc"}},
+       bad_seed},
+  };
+  for (const auto& c : cases) {
+    Env env = c.env;
+    env["UNSTABLE_BOOTSTRAP"] = "";
+    EXPECT_EQ(kind_of(parse(c.args, env)), c.result) << show(c.args);
+  }
+}
+
+// Each variable is looked up only when its value can change the result: never for the help,
+// TEST_THREADS never (a listing does not need it), and nothing after a failure.
+TEST(CommandLine, ReadsOnlyTheVariablesItNeeds) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> read;
+  };
+  const Env env = {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_TIME_INTEGRATION", "x"}};
+  const std::vector<Case> cases = {
+      {{}, {"TEST_NOCAPTURE"}},
+      {{"--list"}, {"TEST_NOCAPTURE"}},
+      {{"--report-time", "--list"}, {}},
+      {{"--nocapture"}, {}},
+      {{"-Zunstable-options", "--nocapture"},
+       {"UNSTABLE_BOOTSTRAP", "TEST_SHUFFLE", "TEST_SHUFFLE_SEED"}},
+      {{"-Zunstable-options", "--shuffle", "--shuffle-seed=1", "--nocapture"},
+       {"UNSTABLE_BOOTSTRAP"}},
+      {{"-Zunstable-options", "--report-time"},
+       {"UNSTABLE_BOOTSTRAP", "TEST_TIME_UNIT", "TEST_TIME_INTEGRATION"}},
+      {{"-h", "-Zunstable-options", "--report-time"}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "maybes2");
+    std::vector<std::string> read;
+    parse_command_line(args, lookup_in(env, &read));
+    EXPECT_EQ(read, c.read) << show(c.args);
   }
 }
 
@@ -481,88 +527,97 @@ std::string raised_by(const std::function<void()>& action) {
   return "<nothing raised>";
 }
 
-// Faulty seeds and time limits end the process through a failure, not a refusal.
-TEST_F(CommandLine, FaultyEnvironmentValuesRaiseFailures) {
-  struct Case {
-    std::vector<std::string> args;
-    Env env;
-    std::string message;
-  };
-  const std::vector<std::string> report_time = {"-Zunstable-options", "--report-time"};
-  const std::string two_numbers = " expected to have 2 numbers separated by comma, but got ";
-  const std::string not_a_number = " is expected to be a number, but got ";
-  const std::vector<Case> cases = {
-      {{"-Zunstable-options"},
-       {{"TEST_SHUFFLE_SEED", "abc"}},
-       "TEST_SHUFFLE_SEED is `abc`, should be a number."},
-      {{"-Zunstable-options"},
-       {{"TEST_SHUFFLE_SEED", " 42"}},
-       "TEST_SHUFFLE_SEED is ` 42`, should be a number."},
-      {{"-Zunstable-options", "--shuffle"},
-       {{"TEST_SHUFFLE_SEED", ""}},
-       "TEST_SHUFFLE_SEED is ``, should be a number."},
-      {report_time,
-       {{"TEST_TIME_UNIT", "20,10"}},
-       "Test execution warn time should be less or equal to the critical time"},
-      {report_time,
-       {{"TEST_TIME_UNIT", "10"}},
-       "Duration variable TEST_TIME_UNIT" + two_numbers + "10"},
-      {report_time,
-       {{"TEST_TIME_UNIT", "10,2x"}},
-       "Duration value in variable TEST_TIME_UNIT" + not_a_number + "2x"},
-      {report_time,
-       {{"TEST_TIME_UNIT", "x,2y"}},
-       "Duration value in variable TEST_TIME_UNIT" + not_a_number + "x"},
-      {report_time,
-       {{"TEST_TIME_UNIT", ",5"}},
-       "Duration value in variable TEST_TIME_UNIT" + not_a_number},
-      {report_time,
-       {{"TEST_TIME_UNIT", "1,2,3"}},
-       "Duration value in variable TEST_TIME_UNIT" + not_a_number + "2,3"},
-      {report_time,
-       {{"TEST_TIME_UNIT", " 1,2"}},
-       "Duration value in variable TEST_TIME_UNIT" + not_a_number + " 1"},
-      {report_time,
-       {{"TEST_TIME_UNIT", "1,18446744073709551616"}},
-       "Duration value in variable TEST_TIME_UNIT" + not_a_number + "18446744073709551616"},
-      // The first faulty variable, in the order unit, integration, doc, stops the reading.
-      {{"-Zunstable-options", "--ensure-time"},
-       {{"TEST_TIME_UNIT", "1,2"}, {"TEST_TIME_INTEGRATION", "x"}, {"TEST_TIME_DOCTEST", "2,1"}},
-       "Duration variable TEST_TIME_INTEGRATION" + two_numbers + "x"},
-      {report_time,
-       {{"TEST_TIME_DOCTEST", "5"}, {"TEST_TIME_INTEGRATION", "2,1"}},
-       "Test execution warn time should be less or equal to the critical time"},
-      {report_time,
-       {{"TEST_TIME_DOCTEST", ""}},
-       "Duration variable TEST_TIME_DOCTEST" + two_numbers},
-  };
-  for (const auto& c : cases) {
-    Env env = c.env;
-    env["UNSTABLE_BOOTSTRAP"] = "";
-    use_env(env);
-    EXPECT_EQ(raised_by([&] { parse(c.args); }), c.message) << show(c.args);
-  }
-}
+void quiet_hook(const report::failure::RaisedFailure&) {}
 
-TEST_F(CommandLine, DefaultConcurrencyReadsTestThreads) {
+TEST(DefaultConcurrency, ReadsTestThreads) {
   const std::uint64_t processors = available_processors().value_or(1);
   ASSERT_GE(processors, 1u);
-  EXPECT_EQ(default_concurrency(), processors);
+  // Raised failures are checked through their payload; their reports are only noise here.
+  const auto previous_hook = report::failure::set_failure_hook(&quiet_hook);
+  EXPECT_EQ(default_concurrency(lookup_in({})), processors);
 
   struct Case {
     const char* value;
     std::uint64_t threads;
   };
-  for (const Case c : {Case{"4", 4}, Case{"+4", 4}, Case{"1", 1}, Case{"\xff", processors}}) {
-    setenv("TEST_THREADS", c.value, 1);
-    EXPECT_EQ(default_concurrency(), c.threads) << c.value;
+  for (const Case c : {Case{"4", 4}, Case{"+4", 4}, Case{"1", 1}}) {
+    EXPECT_EQ(default_concurrency(lookup_in({{"TEST_THREADS", c.value}})), c.threads) << c.value;
   }
   for (const char* value : {"0", "+0", "abc", "", " 4", "4 ", "-1", "18446744073709551616"}) {
-    setenv("TEST_THREADS", value, 1);
-    EXPECT_EQ(raised_by([] { default_concurrency(); }),
+    EXPECT_EQ(raised_by([&] {
+                default_concurrency(lookup_in({{"TEST_THREADS", value}}));
+              }),
               "TEST_THREADS is `" + std::string(value) + "`, should be a positive integer.")
         << value;
   }
+  report::failure::set_failure_hook(previous_hook);
+}
+
+// The process's environment, as the driver hands it to the parser and to default_concurrency:
+// a value that is not valid UTF-8 counts as unset, an empty one as set. Every case starts with
+// the variables unset; the environment is left as it was found.
+class ProcessEnvironment : public ::testing::Test {
+ protected:
+  static constexpr const char* variables[] = {
+      "UNSTABLE_BOOTSTRAP", "TEST_NOCAPTURE",        "TEST_SHUFFLE",      "TEST_SHUFFLE_SEED",
+      "TEST_THREADS",       "TEST_TIME_INTEGRATION", "TEST_TIME_DOCTEST", "TEST_TIME_UNIT",
+  };
+
+  void SetUp() override {
+    for (const char* name : variables) {
+      if (const char* value = std::getenv(name))
+        saved_[name] = value;
+    }
+  }
+  void TearDown() override { use_env(saved_); }
+
+  // Replaces the variables of the previous case by `env`.
+  static void use_env(const Env& env) {
+    for (const char* name : variables)
+      unsetenv(name);
+    for (const auto& [name, value] : env)
+      setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  Env saved_;
+};
+
+TEST_F(ProcessEnvironment, InvalidTextCountsAsUnset) {
+  struct Case {
+    std::vector<std::string> args;
+    Env env;
+    std::function<void(RunOptions&)> expect;
+  };
+  const std::vector<std::string> z = {"-Zunstable-options"};
+  const std::vector<Case> cases = {
+      {z, {{"UNSTABLE_BOOTSTRAP", ""}}, [](RunOptions&) {}},
+      {{}, {{"TEST_NOCAPTURE", ""}}, [](RunOptions& o) { o.nocapture = true; }},
+      {{}, {{"TEST_NOCAPTURE", "\xff"}}, [](RunOptions&) {}},
+      {z, {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE", "\xff"}}, [](RunOptions&) {}},
+      {z, {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_SHUFFLE_SEED", "\xff"}}, [](RunOptions&) {}},
+      {{"-Zunstable-options", "--ensure-time"},
+       {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_TIME_UNIT", "\xff"}},
+       [](RunOptions& o) {
+         o.timing = TimingOptions{};
+         o.timing->enforce = true;
+       }},
+  };
+  for (const auto& c : cases) {
+    use_env(c.env);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "maybes2");
+    expect_options(parse_command_line(args, env_var), c.expect, c.args);
+  }
+  use_env({{"UNSTABLE_BOOTSTRAP", "\xff"}});
+  EXPECT_EQ(kind_of(parse_command_line({"maybes2", "-Zunstable-options"}, env_var)),
+            "error: the option `Z` is only accepted on the nightly compiler");
+
+  const std::uint64_t processors = available_processors().value_or(1);
+  use_env({{"TEST_THREADS", "\xff"}});
+  EXPECT_EQ(default_concurrency(), processors);
+  use_env({{"TEST_THREADS", "4"}});
+  EXPECT_EQ(default_concurrency(), 4u);
 }
 
 TEST(NumberParse, AcceptsOptionalPlusAndDigitsOnly) {

@@ -29,6 +29,7 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
+using testsupport::finished;
 using testsupport::named;
 
 bench::BenchResult bench_with(double median, double min, double max, std::size_t mib) {
@@ -215,7 +216,7 @@ TEST(JsonLinesTest, ListingEvents) {
   desc.start_column = 4;
   desc.end_line = 10;
   desc.end_column = 17;
-  EXPECT_EQ(report::format::json_listed_test_line(desc, "test"),
+  EXPECT_EQ(report::format::json_listed_test_line({desc, "test"}),
             "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"tests::simple_option\", "
             "\"ignore\": false, \"ignore_message\": \"\", \"source_path\": "
             "\"exercises/options/maybes2\", \"start_line\": 10, \"start_col\": 4, \"end_line\": "
@@ -224,7 +225,7 @@ TEST(JsonLinesTest, ListingEvents) {
   TestDescription ignored = named("b");
   ignored.ignore = true;
   ignored.ignore_message = "needs \"net\"";
-  EXPECT_EQ(report::format::json_listed_test_line(ignored, "benchmark"),
+  EXPECT_EQ(report::format::json_listed_test_line({ignored, "benchmark"}),
             "{ \"type\": \"benchmark\", \"event\": \"discovered\", \"name\": \"b\", \"ignore\": "
             "true, \"ignore_message\": \"needs \\\"net\\\"\", \"source_path\": \"\", "
             "\"start_line\": 0, \"start_col\": 0, \"end_line\": 0, \"end_col\": 0 }\n");
@@ -235,9 +236,9 @@ TEST(JsonLinesTest, ListingEvents) {
 }
 
 TEST(JsonLinesTest, RunStartAndTestProgressEvents) {
-  EXPECT_EQ(report::format::json_run_start_line(2, std::nullopt),
+  EXPECT_EQ(report::format::json_run_start_line({2, std::nullopt}),
             "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 2 }\n");
-  EXPECT_EQ(report::format::json_run_start_line(0, 18446744073709551615ULL),
+  EXPECT_EQ(report::format::json_run_start_line({0, 18446744073709551615ULL}),
             "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 0, \"shuffle_seed\": "
             "18446744073709551615 }\n");
   EXPECT_EQ(report::format::json_test_start_line(named("a::\"b\"")),
@@ -287,9 +288,9 @@ TEST(JsonLinesTest, TestResultByOutcome) {
        prefix + "\"failed\", \"stdout\": \"a\xEF\xBF\xBD\xEF\xBF\xBD(\\u001b\\u007f\" }\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(
-        report::format::json_test_result_line(c.desc, c.outcome, c.time, c.output, c.show_output),
-        c.expected)
+    EXPECT_EQ(report::format::json_test_result_line(finished(c.desc, c.outcome, c.time, c.output),
+                                                    c.show_output),
+              c.expected)
         << c.what;
   }
 }
@@ -297,17 +298,19 @@ TEST(JsonLinesTest, TestResultByOutcome) {
 TEST(JsonLinesTest, BenchResult) {
   const TestDescription desc = named("benches::sort");
   EXPECT_EQ(report::format::json_test_result_line(
-                desc, TestOutcome::measured(bench_with(1234.9, 1000, 1100.5, 0)), std::nullopt,
-                "ignored output", true),
+                finished(desc, TestOutcome::measured(bench_with(1234.9, 1000, 1100.5, 0)),
+                         std::nullopt, "ignored output"),
+                true),
             "{ \"type\": \"bench\", \"name\": \"benches::sort\", \"median\": 1234, \"deviation\": "
             "100 }\n");
-  EXPECT_EQ(
-      report::format::json_test_result_line(
-          desc,
-          TestOutcome::measured(bench_with(std::numeric_limits<double>::quiet_NaN(), 0, 1e30, 812)),
-          Duration{1, 0}, "", false),
-      "{ \"type\": \"bench\", \"name\": \"benches::sort\", \"median\": 0, \"deviation\": "
-      "18446744073709551615, \"mib_per_second\": 812 }\n");
+  EXPECT_EQ(report::format::json_test_result_line(
+                finished(desc,
+                         TestOutcome::measured(
+                             bench_with(std::numeric_limits<double>::quiet_NaN(), 0, 1e30, 812)),
+                         Duration{1, 0}, ""),
+                false),
+            "{ \"type\": \"bench\", \"name\": \"benches::sort\", \"median\": 0, \"deviation\": "
+            "18446744073709551615, \"mib_per_second\": 812 }\n");
 }
 
 TEST(JsonLinesTest, RunEnd) {
@@ -332,21 +335,23 @@ TEST(JsonLinesTest, InvalidUtf8InAnyTextBecomesReplacementCharacters) {
   desc.ignore = true;
   desc.ignore_message = "why\xC3(";
   desc.source_file = "src\x80.cpp";
-  EXPECT_EQ(report::format::json_listed_test_line(desc, "test"),
+  EXPECT_EQ(report::format::json_listed_test_line({desc, "test"}),
             "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"t\xEF\xBF\xBD\", "
             "\"ignore\": true, \"ignore_message\": \"why\xEF\xBF\xBD(\", \"source_path\": "
             "\"src\xEF\xBF\xBD.cpp\", \"start_line\": 0, \"start_col\": 0, \"end_line\": 0, "
             "\"end_col\": 0 }\n");
   EXPECT_EQ(report::format::json_test_start_line(desc),
             "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"t\xEF\xBF\xBD\" }\n");
-  EXPECT_EQ(
-      report::format::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
-      "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"ignored\", "
-      "\"message\": \"why\xEF\xBF\xBD(\" }\n");
   EXPECT_EQ(report::format::json_test_result_line(
-                desc, TestOutcome::failed_with_message("no\xED\xA0\x80"), std::nullopt, "", false),
-            "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"failed\", "
-            "\"message\": \"no\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\" }\n");
+                finished(desc, TestOutcome::ignored(), std::nullopt, ""), false),
+            "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"ignored\", "
+            "\"message\": \"why\xEF\xBF\xBD(\" }\n");
+  EXPECT_EQ(
+      report::format::json_test_result_line(
+          finished(desc, TestOutcome::failed_with_message("no\xED\xA0\x80"), std::nullopt, ""),
+          false),
+      "{ \"type\": \"test\", \"name\": \"t\xEF\xBF\xBD\", \"event\": \"failed\", "
+      "\"message\": \"no\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\" }\n");
 }
 
 TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
@@ -367,18 +372,20 @@ TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
   state.exec_time = Duration{12, 345'678'901};
   const std::vector<std::string> lines = {
       report::format::json_listing_start_line(),
-      report::format::json_listed_test_line(desc, "test"),
+      report::format::json_listed_test_line({desc, "test"}),
       report::format::json_listing_end_line({1, 2, 3}),
-      report::format::json_run_start_line(1, 42),
+      report::format::json_run_start_line({1, 42}),
       report::format::json_test_start_line(desc),
       report::format::json_test_timeout_line(desc),
-      report::format::json_test_result_line(desc, TestOutcome::failed_with_message(nasty),
-                                            Duration{0, 5}, nasty + "\xFF", false),
-      report::format::json_test_result_line(desc, TestOutcome::time_failed(), Duration{1, 0}, nasty,
-                                            true),
-      report::format::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
-      report::format::json_test_result_line(desc, TestOutcome::measured(bench_with(5, 1, 9, 7)),
-                                            std::nullopt, "", false),
+      report::format::json_test_result_line(
+          finished(desc, TestOutcome::failed_with_message(nasty), Duration{0, 5}, nasty + "\xFF"),
+          false),
+      report::format::json_test_result_line(
+          finished(desc, TestOutcome::time_failed(), Duration{1, 0}, nasty), true),
+      report::format::json_test_result_line(
+          finished(desc, TestOutcome::ignored(), std::nullopt, ""), false),
+      report::format::json_test_result_line(
+          finished(desc, TestOutcome::measured(bench_with(5, 1, 9, 7)), std::nullopt, ""), false),
       report::format::json_run_end_line(state),
   };
   for (const std::string& line : lines) {
@@ -406,20 +413,20 @@ TEST(JsonWriterTest, WritesEachEventAsItsLine) {
   state.failed = 1;
   state.exec_time = Duration{};
   testsupport::StdoutRedirect capture;
-  report::format::JsonWriter writer(report::format::ConsoleOutput::for_run());
-  EXPECT_FALSE(writer.run_start(1, std::nullopt));
+  report::format::JsonWriter writer(report::format::ConsoleOutput::for_run(), {});
+  EXPECT_FALSE(writer.run_start({1, std::nullopt}));
   EXPECT_FALSE(writer.test_start(desc));
   EXPECT_FALSE(writer.test_timeout(desc));
-  EXPECT_FALSE(writer.test_result(desc, TestOutcome::failed(), std::nullopt, "out", state));
+  EXPECT_FALSE(writer.test_result(finished(desc, TestOutcome::failed(), std::nullopt, "out")));
   const auto succeeded = writer.run_end(state);
   const std::string text = capture.contents();
   ASSERT_TRUE(succeeded.ok());
   EXPECT_FALSE(succeeded.value());
-  EXPECT_EQ(text, report::format::json_run_start_line(1, std::nullopt) +
+  EXPECT_EQ(text, report::format::json_run_start_line({1, std::nullopt}) +
                       report::format::json_test_start_line(desc) +
                       report::format::json_test_timeout_line(desc) +
-                      report::format::json_test_result_line(desc, TestOutcome::failed(),
-                                                            std::nullopt, "out", false) +
+                      report::format::json_test_result_line(
+                          finished(desc, TestOutcome::failed(), std::nullopt, "out"), false) +
                       report::format::json_run_end_line(state));
 }
 
@@ -432,31 +439,33 @@ TEST(JsonWriterTest, EachLineIsOneWriteCall) {
   WriteCalls calls;
   ASSERT_TRUE(calls.ready());
   {
-    report::format::JsonWriter writer(report::format::ConsoleOutput::for_run());
-    EXPECT_FALSE(writer.run_start(2, 7));
+    report::format::JsonWriter writer(report::format::ConsoleOutput::for_run(), {});
+    EXPECT_FALSE(writer.run_start({2, 7}));
     EXPECT_FALSE(writer.test_start(desc));
     EXPECT_FALSE(writer.test_timeout(desc));
-    EXPECT_FALSE(writer.test_result(desc, TestOutcome::failed_with_message("why"), Duration{0, 5},
-                                    long_output, state));
-    EXPECT_FALSE(writer.test_result(desc, TestOutcome::ignored(), std::nullopt, "", state));
+    EXPECT_FALSE(writer.test_result(
+        finished(desc, TestOutcome::failed_with_message("why"), Duration{0, 5}, long_output)));
+    EXPECT_FALSE(writer.test_result(finished(desc, TestOutcome::ignored(), std::nullopt, "")));
     EXPECT_TRUE(writer.run_end(state).ok());
   }
   {
-    report::format::JsonWriter writer(report::format::ConsoleOutput::for_listing());
+    report::format::JsonWriter writer(report::format::ConsoleOutput::for_listing(), {});
     EXPECT_FALSE(writer.listing_start());
-    EXPECT_FALSE(writer.listed_test(desc, "test"));
+    EXPECT_FALSE(writer.listed_test({desc, "test"}));
     EXPECT_FALSE(writer.listing_end({1, 0, 0}));
   }
   const std::vector<std::string> expected = {
-      report::format::json_run_start_line(2, 7),
+      report::format::json_run_start_line({2, 7}),
       report::format::json_test_start_line(desc),
       report::format::json_test_timeout_line(desc),
-      report::format::json_test_result_line(desc, TestOutcome::failed_with_message("why"),
-                                            Duration{0, 5}, long_output, false),
-      report::format::json_test_result_line(desc, TestOutcome::ignored(), std::nullopt, "", false),
+      report::format::json_test_result_line(
+          finished(desc, TestOutcome::failed_with_message("why"), Duration{0, 5}, long_output),
+          false),
+      report::format::json_test_result_line(
+          finished(desc, TestOutcome::ignored(), std::nullopt, ""), false),
       report::format::json_run_end_line(state),
       report::format::json_listing_start_line(),
-      report::format::json_listed_test_line(desc, "test"),
+      report::format::json_listed_test_line({desc, "test"}),
       report::format::json_listing_end_line({1, 0, 0}),
   };
   EXPECT_EQ(calls.messages(), expected);
@@ -466,13 +475,13 @@ TEST(JsonWriterTest, ListsEachTestAsItsLine) {
   const TestDescription desc = named("tests::a");
   testsupport::StdoutRedirect capture;
   {
-    report::format::JsonWriter writer(report::format::ConsoleOutput::for_listing());
+    report::format::JsonWriter writer(report::format::ConsoleOutput::for_listing(), {});
     EXPECT_FALSE(writer.listing_start());
-    EXPECT_FALSE(writer.listed_test(desc, "test"));
+    EXPECT_FALSE(writer.listed_test({desc, "test"}));
     EXPECT_FALSE(writer.listing_end({1, 0, 0}));
   }
   EXPECT_EQ(capture.contents(), report::format::json_listing_start_line() +
-                                    report::format::json_listed_test_line(desc, "test") +
+                                    report::format::json_listed_test_line({desc, "test"}) +
                                     report::format::json_listing_end_line({1, 0, 0}));
 }
 
@@ -481,7 +490,7 @@ TEST(JsonWriterTest, RunWithoutFailuresSucceeds) {
   state.passed = 2;
   state.exec_time = Duration{};
   testsupport::StdoutRedirect capture;
-  report::format::JsonWriter writer(report::format::ConsoleOutput::for_run());
+  report::format::JsonWriter writer(report::format::ConsoleOutput::for_run(), {});
   const auto succeeded = writer.run_end(state);
   capture.contents();
   ASSERT_TRUE(succeeded.ok());

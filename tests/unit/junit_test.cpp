@@ -20,6 +20,7 @@ using runner::TestDescription;
 using runner::TestKind;
 using runner::TestOutcome;
 
+using testsupport::finished;
 using testsupport::named;
 
 report::format::JunitResult result_of(std::string name, TestOutcome outcome, Duration time = {},
@@ -49,16 +50,17 @@ RunDocument write_run(const std::vector<report::format::JunitResult>& results,
                       bool show_output = false) {
   runner::RunState state;
   state.total = results.size();
-  state.show_output = show_output;
   testsupport::StdoutRedirect capture;
-  report::format::JunitWriter writer(report::format::ConsoleOutput::for_run());
-  EXPECT_FALSE(writer.run_start(state.total, std::nullopt));
+  report::format::WriterSettings settings;
+  settings.show_output = show_output;
+  report::format::JunitWriter writer(report::format::ConsoleOutput::for_run(), settings);
+  EXPECT_FALSE(writer.run_start({state.total, std::nullopt}));
   for (const report::format::JunitResult& r : results) {
     EXPECT_FALSE(writer.test_start(r.desc));
     EXPECT_FALSE(writer.test_timeout(r.desc));
     const std::optional<Duration> time =
         r.exec_time == Duration{} ? std::nullopt : std::optional(r.exec_time);
-    EXPECT_FALSE(writer.test_result(r.desc, r.outcome, time, r.output, state));
+    EXPECT_FALSE(writer.test_result(finished(r.desc, r.outcome, time, r.output)));
     switch (r.outcome.kind) {
       case TestOutcome::Kind::Ok:
         ++state.passed;
@@ -259,17 +261,16 @@ TEST(JunitWriterTest, PassingRunSucceedsAndShowsOutputOnRequest) {
             std::string::npos);
 }
 
-TEST(JunitWriterTest, ListingIsNotSupported) {
-  report::format::JunitWriter writer(report::format::ConsoleOutput::for_run());
-  const auto start = writer.listing_start();
-  const auto listed = writer.listed_test(named("t"), "test");
-  const auto end = writer.listing_end({});
-  for (const auto* status : {&start, &listed, &end}) {
-    ASSERT_TRUE(status->has_value());
-    EXPECT_FALSE((*status)->is_os());
-    EXPECT_EQ((*status)->custom_kind, "Other");
-    EXPECT_EQ((*status)->custom_text, "Not yet implemented!");
+// A listing in this format is written by the pretty writer; the document has no listing form.
+TEST(JunitWriterTest, ListingWritesNothing) {
+  testsupport::StdoutRedirect capture;
+  {
+    report::format::JunitWriter writer(report::format::ConsoleOutput::for_run(), {});
+    EXPECT_FALSE(writer.listing_start());
+    EXPECT_FALSE(writer.listed_test({named("t"), "test"}));
+    EXPECT_FALSE(writer.listing_end({}));
   }
+  EXPECT_EQ(capture.contents(), "");
 }
 
 TEST(JunitWriterTest, AdversarialDocumentIsWellFormedAndReadsBack) {

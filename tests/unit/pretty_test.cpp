@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "report/format/pretty.h"
+#include "report/text/number_format.h"
 #include "tests/support/records.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -10,14 +11,16 @@ namespace {
 using runner::TestDescription;
 using runner::TestOutcome;
 
+using testsupport::finished;
 using testsupport::named;
 
 template <class Body>
-std::string written(report::format::ConsoleSettings settings,
+std::string written(report::format::WriterSettings settings,
                     std::optional<runner::TimingOptions> timing, Body body) {
   testsupport::StdoutRedirect redirect;
   {
-    report::format::PrettyWriter writer(report::format::ConsoleOutput::for_run(), settings, timing);
+    settings.timing = timing;
+    report::format::PrettyWriter writer(report::format::ConsoleOutput::for_run(), settings);
     body(writer);
   }
   return redirect.contents();
@@ -25,17 +28,17 @@ std::string written(report::format::ConsoleSettings settings,
 
 TEST(Pretty, RunStartNamesTheCountAndSeed) {
   auto out = written({}, std::nullopt, [](report::format::PrettyWriter& w) {
-    (void)w.run_start(1, std::nullopt);
-    (void)w.run_start(0, std::nullopt);
-    (void)w.run_start(2, 42);
+    (void)w.run_start({1, std::nullopt});
+    (void)w.run_start({0, std::nullopt});
+    (void)w.run_start({2, 42});
   });
   EXPECT_EQ(out, "\nrunning 1 test\n\nrunning 0 tests\n\nrunning 2 tests (shuffle seed: 42)\n");
 }
 
 TEST(Pretty, ListingWithAndWithoutTests) {
   auto out = written({}, std::nullopt, [](report::format::PrettyWriter& w) {
-    (void)w.listed_test(named("a"), "test");
-    (void)w.listed_test(named("b"), "benchmark");
+    (void)w.listed_test({named("a"), "test"});
+    (void)w.listed_test({named("b"), "benchmark"});
     (void)w.listing_end({1, 1, 0});
     (void)w.listing_end({0, 0, 0});
     (void)w.listing_end({2, 0, 0});
@@ -53,22 +56,23 @@ TEST(Pretty, ResultLinesByOutcome) {
   bench.align_name = true;
   TestDescription should = named("sp");
   should.failure_expectation = runner::PanicExpectation::any();
-  runner::RunState state;
-  auto out =
-      written({false, 6, true}, runner::TimingOptions{}, [&](report::format::PrettyWriter& w) {
-        (void)w.test_start(named("ok"));  // concurrent: nothing at start
-        (void)w.test_result(named("ok"), TestOutcome::ok(), runner::Duration::from_millis(13), "",
-                            state);
-        (void)w.test_result(should, TestOutcome::failed_with_message("m"), std::nullopt, "", state);
-        (void)w.test_result(ignored, TestOutcome::ignored(), std::nullopt, "", state);
-        (void)w.test_result(named("t"), TestOutcome::time_failed(), std::nullopt, "", state);
-        bench::BenchResult result;
-        result.summary.median = 1234.5;
-        result.summary.min = 1000;
-        result.summary.max = 1100;
-        (void)w.test_result(bench, TestOutcome::measured(result), std::nullopt, "", state);
-        (void)w.test_timeout(named("slow"));
-      });
+  report::format::WriterSettings settings;
+  settings.name_width = 6;
+  settings.concurrent = true;
+  auto out = written(settings, runner::TimingOptions{}, [&](report::format::PrettyWriter& w) {
+    (void)w.test_start(named("ok"));  // concurrent: nothing at start
+    (void)w.test_result(
+        finished(named("ok"), TestOutcome::ok(), runner::Duration::from_millis(13), ""));
+    (void)w.test_result(finished(should, TestOutcome::failed_with_message("m"), std::nullopt, ""));
+    (void)w.test_result(finished(ignored, TestOutcome::ignored(), std::nullopt, ""));
+    (void)w.test_result(finished(named("t"), TestOutcome::time_failed(), std::nullopt, ""));
+    bench::BenchResult result;
+    result.summary.median = 1234.5;
+    result.summary.min = 1000;
+    result.summary.max = 1100;
+    (void)w.test_result(finished(bench, TestOutcome::measured(result), std::nullopt, ""));
+    (void)w.test_timeout(named("slow"));
+  });
   EXPECT_EQ(out,
             "test ok ... ok <0.013s>\n"
             "test sp - should panic ... FAILED\n"
@@ -117,11 +121,12 @@ TEST(Pretty, FailureWithoutOutputAndTimeFailuresOnly) {
 TEST(Pretty, SuccessesOnlyOnRequestAndRunEndGivesTheVerdict) {
   runner::RunState state;
   state.passed = 1;
-  state.show_output = true;
   state.successes = {{named("p"), "hello"}};
   state.failures = {{named("unused"), "x"}};
   bool verdict = false;
-  auto out = written({}, std::nullopt, [&](report::format::PrettyWriter& w) {
+  report::format::WriterSettings show_output;
+  show_output.show_output = true;
+  auto out = written(show_output, std::nullopt, [&](report::format::PrettyWriter& w) {
     auto result = w.run_end(state);
     verdict = result.ok() && result.value();
   });
@@ -132,10 +137,12 @@ TEST(Pretty, SuccessesOnlyOnRequestAndRunEndGivesTheVerdict) {
 }
 
 TEST(Pretty, SecondsAreRoundedToNearest) {
-  EXPECT_EQ(report::format::format_seconds(runner::Duration{0, 13'000'000}, 3), "0.013");
-  EXPECT_EQ(report::format::format_seconds(runner::Duration{1, 995'000'001}, 2), "2.00");
-  EXPECT_EQ(report::format::format_seconds(runner::Duration{0, 4'999'999}, 2), "0.00");
-  EXPECT_EQ(report::format::format_seconds(runner::Duration{}, 2), "0.00");
+  EXPECT_EQ(report::text::format_seconds(runner::Duration{0, 13'000'000}.as_secs_f64(), 3),
+            "0.013");
+  EXPECT_EQ(report::text::format_seconds(runner::Duration{1, 995'000'001}.as_secs_f64(), 2),
+            "2.00");
+  EXPECT_EQ(report::text::format_seconds(runner::Duration{0, 4'999'999}.as_secs_f64(), 2), "0.00");
+  EXPECT_EQ(report::text::format_seconds(runner::Duration{}.as_secs_f64(), 2), "0.00");
 }
 
 }  // namespace

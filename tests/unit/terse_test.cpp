@@ -14,6 +14,7 @@ namespace {
 using runner::TestDescription;
 using runner::TestOutcome;
 
+using testsupport::finished;
 using testsupport::named;
 
 TestDescription benchmark(std::string name) {
@@ -31,7 +32,7 @@ TestOutcome measured() {
 }
 
 template <class Body>
-std::string written(report::format::ConsoleSettings settings, Body body) {
+std::string written(report::format::WriterSettings settings, Body body) {
   testsupport::StdoutRedirect redirect;
   {
     report::format::TerseWriter writer(report::format::ConsoleOutput::for_run(), settings);
@@ -41,14 +42,13 @@ std::string written(report::format::ConsoleSettings settings, Body body) {
 }
 
 void results(report::format::TerseWriter& w, int count, const TestOutcome& outcome) {
-  const runner::RunState state;
   for (int i = 0; i < count; ++i)
-    EXPECT_FALSE(w.test_result(named("t"), outcome, std::nullopt, "output", state));
+    EXPECT_FALSE(w.test_result(finished(named("t"), outcome, std::nullopt, "output")));
 }
 
 TEST(Terse, ProgressEndsEveryFullLineAndBenchmarksDoNotCount) {
   const std::string out = written({}, [](report::format::TerseWriter& w) {
-    EXPECT_FALSE(w.run_start(177, std::nullopt));
+    EXPECT_FALSE(w.run_start({177, std::nullopt}));
     results(w, 40, TestOutcome::ok());
     results(w, 1, measured());
     results(w, 48, TestOutcome::failed_with_message("m"));
@@ -62,9 +62,10 @@ TEST(Terse, ProgressEndsEveryFullLineAndBenchmarksDoNotCount) {
 }
 
 TEST(Terse, BenchmarkLabelAtStartWhenSerialAndWithTheResultWhenConcurrent) {
-  const runner::RunState state;
   for (bool concurrent : {false, true}) {
-    const report::format::ConsoleSettings settings{false, 5, concurrent};
+    report::format::WriterSettings settings;
+    settings.name_width = 5;
+    settings.concurrent = concurrent;
     const std::string at_start = written(settings, [&](report::format::TerseWriter& w) {
       EXPECT_FALSE(w.test_start(benchmark("b")));
       EXPECT_FALSE(w.test_start(named("plain")));
@@ -72,9 +73,9 @@ TEST(Terse, BenchmarkLabelAtStartWhenSerialAndWithTheResultWhenConcurrent) {
     EXPECT_EQ(at_start, concurrent ? "" : "test b     ... ") << concurrent;
     const std::string whole = written(settings, [&](report::format::TerseWriter& w) {
       EXPECT_FALSE(w.test_start(benchmark("b")));
-      EXPECT_FALSE(w.test_result(benchmark("b"), measured(), std::nullopt, "", state));
+      EXPECT_FALSE(w.test_result(finished(benchmark("b"), measured(), std::nullopt, "")));
       EXPECT_FALSE(w.test_start(named("plain")));
-      EXPECT_FALSE(w.test_result(named("plain"), TestOutcome::ok(), std::nullopt, "", state));
+      EXPECT_FALSE(w.test_result(finished(named("plain"), TestOutcome::ok(), std::nullopt, "")));
     });
     EXPECT_EQ(whole, "test b     ... bench:       1,234 ns/iter (+/- 100)\n.") << concurrent;
   }
@@ -83,8 +84,8 @@ TEST(Terse, BenchmarkLabelAtStartWhenSerialAndWithTheResultWhenConcurrent) {
 TEST(Terse, ListingHasNoTotals) {
   const std::string out = written({}, [](report::format::TerseWriter& w) {
     EXPECT_FALSE(w.listing_start());
-    EXPECT_FALSE(w.listed_test(named("a"), "test"));
-    EXPECT_FALSE(w.listed_test(benchmark("b"), "benchmark"));
+    EXPECT_FALSE(w.listed_test({named("a"), "test"}));
+    EXPECT_FALSE(w.listed_test({benchmark("b"), "benchmark"}));
     EXPECT_FALSE(w.listing_end({1, 1, 0}));
   });
   EXPECT_EQ(out, "a: test\nb: benchmark\n");
@@ -105,6 +106,7 @@ TEST(Terse, RunEnd) {
     std::uint64_t total;
     runner::RunState state;
     std::string expected;
+    bool show_output = false;
   };
   std::vector<Case> cases;
   {
@@ -118,7 +120,6 @@ TEST(Terse, RunEnd) {
   }
   {
     runner::RunState s;
-    s.show_output = true;
     s.failed = 1;
     s.passed = 1;
     s.successes.emplace_back(named("p"), "said\n");
@@ -127,7 +128,8 @@ TEST(Terse, RunEnd) {
                      "\nsuccesses:\n\n---- p stdout ----\nsaid\n\n\nsuccesses:\n    p\n"
                      "\nfailures:\n\nfailures:\n    f\n"
                      "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 0 "
-                     "filtered out; finished in 0.00s\n\n"});
+                     "filtered out; finished in 0.00s\n\n",
+                     true});
   }
   {
     runner::RunState s;
@@ -153,8 +155,10 @@ TEST(Terse, RunEnd) {
   for (Case& c : cases) {
     c.state.exec_time = runner::Duration{};
     runner::IoResult<bool> succeeded = false;
-    const std::string out = written({}, [&](report::format::TerseWriter& w) {
-      EXPECT_FALSE(w.run_start(c.total, std::nullopt));
+    report::format::WriterSettings settings;
+    settings.show_output = c.show_output;
+    const std::string out = written(settings, [&](report::format::TerseWriter& w) {
+      EXPECT_FALSE(w.run_start({c.total, std::nullopt}));
       succeeded = w.run_end(c.state);
     });
     const std::string announcement = c.total == 1 ? "\nrunning 1 test\n" : "\nrunning 2 tests\n";
@@ -166,14 +170,13 @@ TEST(Terse, RunEnd) {
 
 TEST(Terse, FailedWriteDoesNotCountTheResult) {
   const std::string out = written({}, [](report::format::TerseWriter& w) {
-    EXPECT_FALSE(w.run_start(89, std::nullopt));
+    EXPECT_FALSE(w.run_start({89, std::nullopt}));
     results(w, 87, TestOutcome::ok());
     const int saved = dup(1);
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     dup2(full, 1);
-    EXPECT_TRUE(
-        w.test_result(named("t"), TestOutcome::failed(), std::nullopt, "", runner::RunState{}));
+    EXPECT_TRUE(w.test_result(finished(named("t"), TestOutcome::failed(), std::nullopt, "")));
     dup2(saved, 1);
     close(full);
     close(saved);

@@ -1,5 +1,8 @@
-# Failure reports, backtraces and the process's fatal paths, seen from outside as a user sees
-# them, plus the pure parts of the report machinery.
+# report/failure: failure reports, backtraces, assertions and the debug rendering of values, and
+# the process's fatal paths, seen from outside as a user sees them.
+unit_test(failure_test)
+unit_test(render_debug_test)
+
 fixture(failure_fixture)
 fixture(wrong_factorial)
 # A sanitizer owns SIGSEGV, so the stack-overflow report is not ours to check there; without
@@ -14,5 +17,3 @@ endif()
 e2e_test(failures_e2e_test failures_test
   PROGRAMS maybes2 tallies4 failure_fixture wrong_factorial
   DEFINITIONS ${failure_definitions})
-
-unit_test(failure_test)

@@ -1,6 +1,7 @@
-# Benchmark mode end to end: a fixture program holding benchmarks, run in every format.
-fixture(bench_fixture)
+# bench: the benchmark context and statistics, and benchmark mode end to end in every format.
+unit_test(bench_test)
 
+fixture(bench_fixture)
 # The JSON and XML outputs are checked with these tools when they are installed.
 find_program(JQ_PROGRAM jq)
 find_program(XMLLINT_PROGRAM xmllint)

@@ -1,3 +1,5 @@
+# report/terminal: the terminfo reader, expander and search, and colours end to end through a
+# pseudo-terminal.
 unit_test(terminfo_test)
 find_package(Curses QUIET)
 if(CURSES_FOUND)

@@ -1,0 +1,22 @@
+// Choosing and setting up the writer of a listing or a run from the run's options.
+#pragma once
+
+#include <memory>
+
+#include "report/format/report_writer.h"
+#include "runner/run_options.h"
+
+namespace runner {
+
+// Whether a run's console output is coloured: always, never, or (auto) when output is captured
+// and standard output is a terminal.
+bool decide_use_color(ColorChoice choice, bool capture_enabled, bool stdout_is_terminal);
+
+// The writer that lists tests in the format: pretty and junit list alike, without colour.
+std::unique_ptr<report::format::ReportWriter> make_listing_writer(ReportFormat format);
+
+// The writer of a run in the format, on standard output.
+std::unique_ptr<report::format::ReportWriter> make_run_writer(
+    ReportFormat format, report::format::WriterSettings settings);
+
+}  // namespace runner

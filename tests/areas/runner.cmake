@@ -1,0 +1,25 @@
+# runner: the command line, selection and shuffle, scheduling, running one test with its
+# capture, classification and the processor count; end to end through both programs.
+unit_test(command_line_test)
+unit_test(help_test)
+target_compile_definitions(help_test PRIVATE
+  HELP_EXPECTED_PATH="${PROJECT_SOURCE_DIR}/tests/e2e/expected/help.txt")
+unit_test(selection_test)
+unit_test(shuffle_test)
+unit_test(schedule_test)
+unit_test(classify_test)
+unit_test(capture_test)
+unit_test(concurrency_test)
+unit_test(writer_setup_test)
+
+e2e_test(command_line_e2e_test command_line_test
+  PROGRAMS maybes2 tallies4
+  DEFINITIONS HELP_EXPECTED_PATH="${PROJECT_SOURCE_DIR}/tests/e2e/expected/help.txt")
+
+# Threads that tests start with std::thread, std::async or pthread_create inherit the capture,
+# in programs that link testrunner::thread_capture.
+unit_test(std_thread_capture_test)
+target_link_libraries(std_thread_capture_test PRIVATE testrunner_thread_capture)
+fixture(std_thread_fixture)
+target_link_libraries(std_thread_fixture PRIVATE testrunner_thread_capture)
+e2e_test(std_thread_e2e_test std_thread_test PROGRAMS std_thread_fixture)

@@ -1,4 +1,0 @@
-unit_test(schedule_test)
-unit_test(classify_test)
-unit_test(capture_test)
-unit_test(pretty_test)
