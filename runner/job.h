@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "runner/finished_test.h"
+#include "runner/finished.h"
 #include "runner/record.h"
 #include "runner/result_channel.h"
 #include "runner/run_options.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "runner/finished_test.h"
+#include "runner/finished.h"
 
 namespace runner {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/duration.h"
-#include "runner/finished_test.h"
+#include "runner/finished.h"
 #include "runner/record.h"
 
 namespace runner {

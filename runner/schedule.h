@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "runner/classify.h"
-#include "runner/finished_test.h"
+#include "runner/finished.h"
 #include "runner/io_error.h"
 #include "runner/run_options.h"
 #include "runner/selection.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/finished_test.h"
+#include "runner/finished.h"
 #include "runner/record.h"
 #include "runner/run_options.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runner/finished_test.h"
+#include "runner/finished.h"
 #include "runner/io_error.h"
 #include "runner/record.h"
 #include "runner/run_state.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "runner/finished_test.h"
+#include "runner/finished.h"
 #include "runner/record.h"
 
 namespace testsupport {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/classify.h"
+#include "tests/support/env_lookup.h"
 
 namespace {
 
@@ -95,19 +96,8 @@ TEST(Classify, LimitStateColoursTimesByKind) {
   EXPECT_EQ(runner::limit_state(timing, unknown, Duration{120, 0}), runner::LimitState::Critical);
 }
 
-using Env = std::map<std::string, std::string>;
-
-// `env` as the environment; the names looked up are appended to `read` when given.
-runner::EnvLookup lookup_in(Env env, std::vector<std::string>* read = nullptr) {
-  return [env = std::move(env), read](std::string_view name) -> std::optional<std::string> {
-    if (read != nullptr)
-      read->emplace_back(name);
-    auto found = env.find(std::string(name));
-    if (found == env.end())
-      return std::nullopt;
-    return found->second;
-  };
-}
+using testsupport::Env;
+using testsupport::lookup_in;
 
 std::string describe(const Duration& d) {
   return std::to_string(d.secs) + "s" + std::to_string(d.nanos) + "ns";

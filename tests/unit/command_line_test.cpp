@@ -14,23 +14,13 @@
 #include "runner/command_line.h"
 #include "runner/concurrency.h"
 #include "runner/number_parse.h"
+#include "tests/support/env_lookup.h"
 
 namespace runner {
 namespace {
 
-using Env = std::map<std::string, std::string>;
-
-// `env` as the environment; the names looked up are appended to `read` when given.
-EnvLookup lookup_in(Env env, std::vector<std::string>* read = nullptr) {
-  return [env = std::move(env), read](std::string_view name) -> std::optional<std::string> {
-    if (read != nullptr)
-      read->emplace_back(name);
-    auto found = env.find(std::string(name));
-    if (found == env.end())
-      return std::nullopt;
-    return found->second;
-  };
-}
+using testsupport::Env;
+using testsupport::lookup_in;
 
 ParseResult parse(std::vector<std::string> args, const Env& env = {}) {
   args.insert(args.begin(), "maybes2");
