@@ -1,0 +1,1 @@
+# What tests print through every library and from every thread, captured per test, end to end.
