@@ -43,7 +43,8 @@ std::optional<format::LogWriter> open_log(const RunOptions& options, IoStatus& e
 
 // The log line comes first, then the format's, then the count; the first error stops.
 IoStatus handle_event(const RunEvent& event, format::ReportWriter& writer,
-                      std::optional<format::LogWriter>& log, RunState& state) {
+                      std::optional<format::LogWriter>& log, RunState& state,
+                      const Retention& keep) {
   if (auto* started = std::get_if<TestStarted>(&event))
     return writer.test_start(started->test);
   if (auto* timed_out = std::get_if<TestTimedOut>(&event))
@@ -55,7 +56,7 @@ IoStatus handle_event(const RunEvent& event, format::ReportWriter& writer,
   }
   if (auto error = writer.test_result(finished))
     return error;
-  count_result(state, std::move(finished));
+  count_result(state, std::move(finished), keep);
   return std::nullopt;
 }
 
@@ -79,6 +80,14 @@ std::vector<std::string> collect_arguments() {
       raise_on_main_thread("argument is not valid Unicode: " + report::text::utf8_lossy(argument));
   }
   return arguments;
+}
+
+// The console formats show the output of failed tests, and of passed ones on request, at the
+// end; the machine formats need none of it then.
+Retention retention(const RunOptions& options) {
+  const bool console =
+      options.format == ReportFormat::Pretty || options.format == ReportFormat::Terse;
+  return {console && options.show_output, console};
 }
 
 std::size_t benchmark_name_width(const std::vector<TestRecord>& records) {
@@ -164,7 +173,10 @@ IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> re
     return *error;
   if (seed)
     shuffle_order(*seed, selection.tests);
-  auto handler = [&](const RunEvent& event) { return handle_event(event, *writer, log, state); };
+  const Retention keep = retention(options);
+  auto handler = [&](const RunEvent& event) {
+    return handle_event(event, *writer, log, state, keep);
+  };
   if (auto error = run_selection(options, selection, handler, LoopSettings{threads}))
     return *error;
   state.exec_time = Duration::between(start, std::chrono::steady_clock::now());

@@ -2,35 +2,40 @@
 
 namespace runner {
 
-void count_result(RunState& state, FinishedTest finished) {
+void count_result(RunState& state, FinishedTest finished, const Retention& keep) {
   using Kind = TestOutcome::Kind;
+  std::vector<TestWithOutput>* list = nullptr;
   switch (finished.outcome.kind) {
     case Kind::Ok:
       ++state.passed;
-      state.successes.emplace_back(std::move(finished.desc), std::move(finished.output));
+      list = keep.successes ? &state.successes : nullptr;
       break;
     case Kind::Failed:
       ++state.failed;
-      state.failures.emplace_back(std::move(finished.desc), std::move(finished.output));
+      list = keep.others ? &state.failures : nullptr;
       break;
     case Kind::FailedWithMessage:
       ++state.failed;
-      finished.output += "note: ";
-      finished.output += finished.outcome.message;
-      state.failures.emplace_back(std::move(finished.desc), std::move(finished.output));
+      if (keep.others) {
+        finished.output += "note: ";
+        finished.output += finished.outcome.message;
+        list = &state.failures;
+      }
       break;
     case Kind::Ignored:
       ++state.ignored;
-      state.ignored_tests.emplace_back(std::move(finished.desc), std::move(finished.output));
+      list = keep.others ? &state.ignored_tests : nullptr;
       break;
     case Kind::Bench:
       ++state.measured;
       break;
     case Kind::TimeFailed:
       ++state.failed;
-      state.time_limit_failures.emplace_back(std::move(finished.desc), std::move(finished.output));
+      list = keep.others ? &state.time_limit_failures : nullptr;
       break;
   }
+  if (list != nullptr)
+    list->emplace_back(std::move(finished.desc), std::move(finished.output));
 }
 
 const char* type_word(TestFunctionKind kind) {

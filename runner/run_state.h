@@ -32,9 +32,16 @@ struct RunState {
   std::uint64_t current_test_count() const { return passed + failed + ignored + measured; }
 };
 
-// Counts a finished test and keeps it with its output in the list its outcome belongs to; a
-// failure with a message keeps the message after the output.
-void count_result(RunState& state, FinishedTest finished);
+// Which finished tests a run keeps for its summary: only what the format will show, so that the
+// output of a passing test is dropped at once unless --show-output asks for it.
+struct Retention {
+  bool successes = false;  // passed tests with their output
+  bool others = false;     // failed, time-failed and ignored tests
+};
+
+// Counts a finished test and, when the retention keeps its kind, keeps it with its output in the
+// list its outcome belongs to; a failure with a message keeps the message after the output.
+void count_result(RunState& state, FinishedTest finished, const Retention& keep);
 
 struct ListingTotals {
   std::uint64_t tests = 0;

@@ -1,16 +1,30 @@
 #include "report/format/console_output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+
+#include "report/format/fd_write.h"
 
 namespace report::format {
 
 namespace {
 
-runner::IoError last_stdout_error() {
-  int code = errno != 0 ? errno : EIO;
-  std::clearerr(stdout);
-  return runner::IoError::os(code);
+// What C stdio still holds for standard output (from tests that print uncaptured) goes out
+// before the writer's own bytes, so the order of the two stays the order of the calls.
+runner::IoStatus flush_stdio() {
+  for (;;) {
+    errno = 0;
+    if (std::fflush(stdout) == 0)
+      return std::nullopt;
+    const int code = errno != 0 ? errno : EIO;
+    std::clearerr(stdout);
+    if (code != EAGAIN && code != EWOULDBLOCK)
+      return runner::IoError::os(code);
+    if (auto error = wait_until_writable(STDOUT_FILENO))
+      return error;
+  }
 }
 
 }  // namespace
@@ -29,19 +43,22 @@ ConsoleOutput::~ConsoleOutput() {
     funlockfile(stdout);
 }
 
+// Written to the descriptor at once, under the stream's lock: every piece reaches the reader in
+// one go where the system allows, and a descriptor in non-blocking mode is waited on.
 runner::IoStatus ConsoleOutput::write(std::string_view bytes) {
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-    return last_stdout_error();
-  }
-  return std::nullopt;
+  flockfile(stdout);
+  runner::IoStatus status = flush_stdio();
+  if (!status)
+    status = write_all(STDOUT_FILENO, bytes);
+  funlockfile(stdout);
+  return status;
 }
 
 runner::IoStatus ConsoleOutput::flush() {
-  errno = 0;
-  if (std::fflush(stdout) != 0)
-    return last_stdout_error();
-  return std::nullopt;
+  flockfile(stdout);
+  runner::IoStatus status = flush_stdio();
+  funlockfile(stdout);
+  return status;
 }
 
 runner::IoResult<bool> ConsoleOutput::send(runner::IoResult<std::optional<std::string>> sequence) {

@@ -13,10 +13,10 @@ namespace report::format {
 // Colour numbers of the standard palette.
 enum class Color : std::uint32_t { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };
 
-// Standard output through C stdio, whose stream lock orders the writers' output with the
-// output of tests that run uncaptured. A listing holds the lock from creation to destruction;
-// a run takes it per write. The terminal form adds the colour sequences of the terminal that
-// TERM names; the plain form never sends any.
+// Standard output, written to descriptor 1 under C stdio's stream lock, which orders the
+// writers' output with the output of tests that run uncaptured (flushed first). A listing holds
+// the lock from creation to destruction; a run takes it per write. The terminal form adds the
+// colour sequences of the terminal that TERM names; the plain form never sends any.
 class ConsoleOutput {
  public:
   static ConsoleOutput for_listing() {

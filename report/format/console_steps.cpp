@@ -51,23 +51,57 @@ runner::IoStatus write_test_label(ConsoleOutput& out, const WriterSettings& sett
   return write_text(out, label);
 }
 
+namespace {
+
+// The captured output of each test that printed, under its heading, decoded as it is written:
+// the block is never built whole, so a test's output is held once however large it is.
+runner::IoStatus write_outputs(ConsoleOutput& out,
+                               const std::vector<runner::TestWithOutput>& list) {
+  constexpr std::size_t chunk_size = 64 * 1024;
+  std::string chunk;
+  runner::IoStatus status;
+  auto put = [&](std::string_view piece) {
+    if (status)
+      return;
+    if (chunk.size() + piece.size() > chunk_size && !chunk.empty()) {
+      status = out.write(chunk);
+      chunk.clear();
+    }
+    if (status)
+      return;
+    if (piece.size() >= chunk_size)
+      status = out.write(piece);
+    else
+      chunk += piece;
+  };
+  for (const auto& [test, output] : list) {
+    if (output.empty())
+      continue;
+    put("---- " + test.name + " stdout ----\n");
+    text::for_each_lossy_piece(output, put);
+    put("\n");
+  }
+  if (!status && !chunk.empty())
+    status = out.write(chunk);
+  if (status)
+    return status;
+  return out.flush();
+}
+
+}  // namespace
+
 runner::IoStatus write_section(ConsoleOutput& out, const std::vector<runner::TestWithOutput>& list,
                                std::string_view title) {
   std::string heading = "\n" + std::string(title) + ":\n";
   if (auto error = write_text(out, heading))
     return error;
-  std::string block;
-  for (const auto& [test, output] : list) {
-    if (output.empty())
-      continue;
-    block += "---- " + test.name + " stdout ----\n";
-    block += text::utf8_lossy(output);
-    block += '\n';
-  }
-  if (!block.empty()) {
+  const bool printed =
+      std::any_of(list.begin(), list.end(),
+                  [](const runner::TestWithOutput& entry) { return !entry.second.empty(); });
+  if (printed) {
     if (auto error = write_text(out, "\n"))
       return error;
-    if (auto error = write_text(out, block))
+    if (auto error = write_outputs(out, list))
       return error;
   }
   if (auto error = write_text(out, heading))

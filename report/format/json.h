@@ -13,7 +13,7 @@
 namespace report::format {
 
 // Writes every event as one complete line in a single write, so that output of tests running
-// uncaptured never falls inside a line. Does not flush: standard output is line-buffered.
+// uncaptured never falls inside a line. Needs no flush: each write goes to the descriptor.
 class JsonWriter final : public ReportWriter {
  public:
   JsonWriter(ConsoleOutput output, WriterSettings settings)

@@ -128,9 +128,17 @@ runner::IoStatus JunitWriter::run_start(const RunStarted&) {
   return output_.write(junit_declaration);
 }
 
+// Ignored tests are only counted, a passed test's output appears only on request and a
+// benchmark's never: none of that is kept until the end.
 runner::IoStatus JunitWriter::test_result(const runner::FinishedTest& finished) {
+  using Kind = runner::TestOutcome::Kind;
+  if (finished.outcome.kind == Kind::Ignored)
+    return std::nullopt;
+  const bool output_shown =
+      finished.outcome.kind == Kind::Ok ? show_output_ : finished.outcome.kind != Kind::Bench;
   results_.push_back({finished.desc, finished.outcome,
-                      finished.exec_time.value_or(runner::Duration{}), finished.output});
+                      finished.exec_time.value_or(runner::Duration{}),
+                      output_shown ? finished.output : std::string()});
   return std::nullopt;
 }
 

@@ -5,12 +5,23 @@
 
 #include <cerrno>
 
+#include "report/format/fd_write.h"
+
 namespace report::format {
 
 runner::IoResult<LogFile> LogFile::create(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Opening a FIFO for writing waits for a reader; without blocking the open fails at once
+  // (ENXIO), so a log path that names one without a reader is an error, never a hang. The
+  // writes themselves block as usual.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0)
     return runner::IoError::os(errno);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    const int error = errno;
+    ::close(fd);
+    return runner::IoError::os(error);
+  }
   return LogFile(fd);
 }
 
@@ -29,18 +40,7 @@ LogFile::~LogFile() {
 }
 
 runner::IoStatus LogFile::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return runner::IoError::os(errno);
-    }
-    if (n == 0)
-      return runner::IoError::custom("WriteZero", "failed to write whole buffer");
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return std::nullopt;
+  return write_all(fd_, bytes);
 }
 
 }  // namespace report::format

@@ -1,12 +1,13 @@
 #include "report/terminal/terminfo_search.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -20,17 +21,33 @@ namespace {
 // also keeps an entry that names an endless device from being read forever.
 constexpr std::size_t max_entry_size = 32768;
 
+// Opened without blocking and read only when it is a regular file: an entry that names a FIFO or
+// a device must not stop the program before it prints anything.
 std::optional<std::vector<unsigned char>> read_entry_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
     return std::nullopt;
+  std::optional<std::vector<unsigned char>> bytes;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    bytes.emplace(max_entry_size);
+    std::size_t filled = 0;
+    while (filled < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + filled, bytes->size() - filled);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0) {
+        bytes.reset();
+        break;
+      }
+      if (n == 0)
+        break;
+      filled += static_cast<std::size_t>(n);
+    }
+    if (bytes)
+      bytes->resize(filled);
   }
-  std::vector<unsigned char> bytes(max_entry_size);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (file.bad()) {
-    return std::nullopt;
-  }
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  ::close(fd);
   return bytes;
 }
 
@@ -94,7 +111,8 @@ std::vector<std::filesystem::path> terminfo_directories(const EnvLookup& env,
 
 std::optional<std::filesystem::path> find_terminfo_entry(
     const std::string& name, std::span<const std::filesystem::path> directories) {
-  if (name.empty())
+  // A name with a slash would reach outside the directories; terminal names never hold one.
+  if (name.empty() || name.find('/') != std::string::npos)
     return std::nullopt;
   const text::Utf8Step first = text::decode_utf8(name);
   if (!first.valid)

@@ -31,7 +31,8 @@ std::vector<std::filesystem::path> terminfo_directories(const EnvLookup& env,
                                                         const HomeLookup& password_home);
 
 // The file of the named entry in the first existing directory that has one, under the entry's
-// first character or that character's code in lower-case hexadecimal.
+// first character or that character's code in lower-case hexadecimal; nothing for a name that
+// holds a slash.
 std::optional<std::filesystem::path> find_terminfo_entry(
     const std::string& name, std::span<const std::filesystem::path> directories);
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <limits>
 
 namespace report::text {
@@ -17,9 +16,11 @@ std::string shortest_decimal(double value) {
 }
 
 std::string format_seconds(double seconds, int decimals) {
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, seconds);
-  return std::string(buffer, static_cast<std::size_t>(n));
+  // to_chars ignores the locale, which a test may have changed: the decimal point stays a point.
+  std::array<char, 400> buffer;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds,
+                                    std::chars_format::fixed, decimals);
+  return std::string(buffer.data(), result.ptr);
 }
 
 std::uint64_t truncate_to_u64(double value) {

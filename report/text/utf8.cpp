@@ -39,18 +39,7 @@ Utf8Step decode_utf8(std::string_view bytes) {
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t valid_from = 0;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const Utf8Step step = decode_utf8(bytes.substr(i));
-    if (!step.valid) {
-      out.append(bytes.substr(valid_from, i - valid_from));
-      out.append("\xEF\xBF\xBD");
-      valid_from = i + step.length;
-    }
-    i += step.length;
-  }
-  out.append(bytes.substr(valid_from));
+  for_each_lossy_piece(bytes, [&](std::string_view piece) { out.append(piece); });
   return out;
 }
 

@@ -6,8 +6,6 @@ namespace report::text {
 
 namespace {
 
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-
 // Byte length of the character at text[i] when XML 1.0 forbids it even in CDATA, else 0. After
 // UTF-8 decoding these are the C0 controls other than tab, line feed and carriage return (the
 // escape sequences of coloured output among them), U+FFFE and U+FFFF.

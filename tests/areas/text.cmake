@@ -1,5 +1,6 @@
 # report/text: UTF-8, the Unicode tables, escaping and number forms.
 unit_test(utf8_test)
+unit_test(number_format_test)
 
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)

@@ -2,6 +2,7 @@
 // names, on a terminal and into a pipe.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,8 @@ const char* const mark_entries =
     "\tuse=tmarks,\n";
 
 // A compiled database of the mark entries for the whole suite: db holds them under their first
-// letters, hexdb holds xmarks under 78 only, and empty holds nothing.
+// letters, hexdb holds xmarks under 78 only, fifodb a FIFO where an entry would be, and empty
+// holds nothing.
 class Databases {
  public:
   Databases() {
@@ -51,6 +53,8 @@ class Databases {
     if (compiled_) {
       fs::create_directories(hexdb() / "78");
       fs::copy_file(db() / "x" / "xmarks", hexdb() / "78" / "xmarks");
+      fs::create_directories(fifodb() / "f");
+      compiled_ = mkfifo((fifodb() / "f" / "fifoterm").c_str(), 0600) == 0;
     }
   }
   ~Databases() {
@@ -64,6 +68,8 @@ class Databases {
   fs::path db() const { return root_ / "db"; }
   fs::path hexdb() const { return root_ / "hexdb"; }
   fs::path empty() const { return root_ / "empty"; }
+  // Holds fifoterm, a FIFO in the place of an entry.
+  fs::path fifodb() const { return root_ / "fifodb"; }
 
  private:
   fs::path root_;
@@ -232,6 +238,14 @@ TEST_F(Colours, TermNamesTheEntryWhoseSequencesAreSent) {
       {"entry without setab",
        {{"TERM", "tnosetab"}, {"TERMINFO", db}},
        "colours/passes_reset_only.txt"},
+      // Neither blocks nor reads what is not a regular entry file.
+      {"entry that is a FIFO",
+       {{"TERM", "fifoterm"}, {"TERMINFO", databases_->fifodb().string()}},
+       "colours/passes_plain.txt"},
+      // A name with a slash is no terminal name, even when it leads to an entry.
+      {"TERM with a slash",
+       {{"TERM", "../db/t/tmarks"}, {"TERMINFO", empty}},
+       "colours/passes_plain.txt"},
   };
   for (const Case& c : cases) {
     Env env = testsupport::clean_env();
@@ -239,8 +253,11 @@ TEST_F(Colours, TermNamesTheEntryWhoseSequencesAreSent) {
     for (const auto& [name, value] : c.env) {
       env[name] = value;
     }
-    testsupport::SpawnResult r =
-        in_pipe(COLOUR_FIXTURE_PATH, concat(passes_alone, {"--color", "always"}), env);
+    testsupport::SpawnOptions options;
+    options.args = concat(passes_alone, {"--color", "always"});
+    options.env = std::move(env);
+    options.timeout_seconds = 20;
+    testsupport::SpawnResult r = testsupport::spawn(COLOUR_FIXTURE_PATH, options);
     EXPECT_EQ(r.exit_code, 0) << c.what << ": " << r.err;
     EXPECT_TRUE(testsupport::matches_expected(c.golden, normalize_times(r.out))) << c.what;
   }

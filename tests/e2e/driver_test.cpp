@@ -1,5 +1,6 @@
 // The programs as a user runs them: exact output, exit status, log file and bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -102,6 +103,47 @@ TEST(Programs, LogFileInMissingDirectoryFailsListingAndRun) {
               "such file or directory\" }\n")
         << mode;
   }
+}
+
+// A FIFO that nobody reads would block the open forever; it is refused like any path that
+// cannot be opened.
+TEST(Programs, LogFileThatIsAFifoWithoutReaderIsRefused) {
+  testsupport::TempDir dir("fifo_log");
+  const std::string fifo = (dir.path() / "log").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* mode : {"--list", "--exact"}) {
+    SpawnOptions options;
+    options.args = {mode, "--logfile", fifo};
+    options.env = testsupport::clean_env();
+    options.timeout_seconds = 20;
+    SpawnResult r = spawn(MAYBES2_PATH, options);
+    EXPECT_EQ(r.exit_code, 101) << mode;
+    EXPECT_EQ(r.out, "") << mode;
+    EXPECT_EQ(r.err,
+              "error: io error when listing tests: Os { code: 6, kind: Uncategorized, message: "
+              "\"No such device or address\" }\n")
+        << mode;
+  }
+}
+
+// Standard output inherited in non-blocking mode fills up while the reader is slow; the run
+// waits for room instead of failing with a half-written line.
+TEST(Programs, NonBlockingOutputWithASlowReaderGetsEveryLine) {
+  SpawnOptions options;
+  options.args = {"--test-threads", "1"};
+  options.env = testsupport::clean_env();
+  options.env["MANY_TESTS"] = "3000";
+  options.stdout_mode = testsupport::Descriptor::NonBlockingPipe;
+  options.slow_reader_ms = 300;
+  options.timeout_seconds = 60;
+  SpawnResult r = spawn(MANY_TESTS_PATH, options);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::size_t lines = 0;
+  for (char c : r.out)
+    lines += c == '\n';
+  EXPECT_EQ(lines, 3000u + 5u);
+  EXPECT_NE(r.out.find("\ntest result: ok. 3000 passed; 0 failed;"), std::string::npos);
 }
 
 TEST(Programs, LogFileHoldsOneLinePerTest) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +35,12 @@ SpawnResult spawn(const std::string& program, const SpawnOptions& options) {
     switch (mode) {
       case Descriptor::Pipe:
       case Descriptor::BrokenPipe:
+      case Descriptor::NonBlockingPipe:
         if (pipe2(fds, O_CLOEXEC) != 0)
           throw std::runtime_error("pipe");
+        // The flag belongs to the pipe's open file, so the child's copy shares it.
+        if (mode == Descriptor::NonBlockingPipe && fcntl(fds[1], F_SETFL, O_NONBLOCK) != 0)
+          throw std::runtime_error("fcntl");
         posix_spawn_file_actions_adddup2(&actions, fds[1], target);
         if (mode == Descriptor::BrokenPipe) {
           close(fds[0]);
@@ -83,6 +88,8 @@ SpawnResult spawn(const std::string& program, const SpawnOptions& options) {
     open_fds.emplace_back(out_pipe[0], &result.out);
   if (err_pipe[0] >= 0)
     open_fds.emplace_back(err_pipe[0], &result.err);
+  if (options.slow_reader_ms > 0)
+    usleep(static_cast<useconds_t>(options.slow_reader_ms) * 1000);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   while (!open_fds.empty()) {
     std::vector<pollfd> polls;
@@ -112,7 +119,9 @@ SpawnResult spawn(const std::string& program, const SpawnOptions& options) {
   for (auto& [fd, sink] : open_fds)
     close(fd);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.peak_rss_kib = usage.ru_maxrss;
   if (WIFEXITED(status))
     result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status))

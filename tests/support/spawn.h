@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-enum class Descriptor { Pipe, Closed, DevFull, BrokenPipe };
+// NonBlockingPipe: a pipe whose write end the child inherits in non-blocking mode.
+enum class Descriptor { Pipe, Closed, DevFull, BrokenPipe, NonBlockingPipe };
 
 struct SpawnOptions {
   std::vector<std::string> args;           // without argument 0
@@ -18,6 +19,7 @@ struct SpawnOptions {
   Descriptor stderr_mode = Descriptor::Pipe;
   std::optional<std::string> argv0;  // defaults to the program path
   int timeout_seconds = 120;
+  int slow_reader_ms = 0;  // the parent starts reading the child's output this late
 };
 
 struct SpawnResult {
@@ -25,6 +27,7 @@ struct SpawnResult {
   std::string err;
   int exit_code = -1;  // -1 when the child ended by a signal
   int signal = 0;
+  long peak_rss_kib = 0;  // the child's peak resident memory
 };
 
 SpawnResult spawn(const std::string& program, const SpawnOptions& options);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "report/format/pretty.h"
-#include "report/text/number_format.h"
 #include "tests/support/records.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -134,15 +133,6 @@ TEST(Pretty, SuccessesOnlyOnRequestAndRunEndGivesTheVerdict) {
   EXPECT_EQ(out,
             "\nsuccesses:\n\n---- p stdout ----\nhello\n\nsuccesses:\n    p\n"
             "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
-}
-
-TEST(Pretty, SecondsAreRoundedToNearest) {
-  EXPECT_EQ(report::text::format_seconds(runner::Duration{0, 13'000'000}.as_secs_f64(), 3),
-            "0.013");
-  EXPECT_EQ(report::text::format_seconds(runner::Duration{1, 995'000'001}.as_secs_f64(), 2),
-            "2.00");
-  EXPECT_EQ(report::text::format_seconds(runner::Duration{0, 4'999'999}.as_secs_f64(), 2), "0.00");
-  EXPECT_EQ(report::text::format_seconds(runner::Duration{}.as_secs_f64(), 2), "0.00");
 }
 
 }  // namespace
