@@ -14,6 +14,7 @@
 #include "runner/environment.h"
 #include "runner/help.h"
 #include "runner/process.h"
+#include "runner/registry.h"
 #include "runner/schedule.h"
 #include "runner/selection.h"
 #include "runner/writer_setup.h"
@@ -109,21 +110,6 @@ void print_help(std::string_view program) {
 
 }  // namespace
 
-std::vector<TestRecord> copy_table(TestTable table) {
-  std::vector<TestRecord> records;
-  records.reserve(table.size());
-  for (const TestRecord* record : table) {
-    TestFunctionKind kind = record->function.kind;
-    if (kind != TestFunctionKind::FixedTest && kind != TestFunctionKind::FixedBench) {
-      raise_on_main_thread(
-          "the test table entry " + record->desc.name +
-          " has a function kind that a table cannot hold (only plain tests and benchmarks)");
-    }
-    records.push_back(*record);
-  }
-  return records;
-}
-
 IoStatus console_listing(const RunOptions& options, std::vector<TestRecord> records) {
   auto writer = make_listing_writer(options.format);
   IoStatus log_error;
@@ -189,7 +175,7 @@ IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> re
 
 void run_test_table(TestTable table) {
   std::vector<std::string> arguments = collect_arguments();
-  std::vector<TestRecord> records = copy_table(table);
+  std::vector<TestRecord> records = collect_records(table);
   ParseResult parsed = parse_command_line(arguments, env_var);
   if (auto* help = std::get_if<HelpRequested>(&parsed)) {
     print_help(help->program);

@@ -10,14 +10,15 @@
 namespace runner {
 
 // Reads the process arguments and environment, then prints the help, lists the tests or runs
-// them. Returns when the program should exit with status 0; ends the process with status 101
-// when a test failed or the command line was refused.
-void run_test_table(TestTable table);
+// them: those of the table and those registered with the macros of runner/testing.h. Returns
+// when the program should exit with status 0; ends the process with status 101 when a test
+// failed or the command line was refused.
+void run_test_table(TestTable table = {});
 
 // The whole main of a test program: runs the table and gives the exit status 0, or ends the
 // process with status 101 (a failed test, a refused command line, or a failure raised on the
 // main thread, whose report has been written already).
-int test_main(TestTable table);
+int test_main(TestTable table = {});
 
 // Lists the selected tests in the format of the options.
 IoStatus console_listing(const RunOptions& options, std::vector<TestRecord> records);
@@ -25,8 +26,5 @@ IoStatus console_listing(const RunOptions& options, std::vector<TestRecord> reco
 // Runs the selected tests; gives whether no test failed.
 IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> records);
 
-// Copies the records of a table into the list a run owns; a function kind that a table may not
-// hold raises a failure.
-std::vector<TestRecord> copy_table(TestTable table);
 
 }  // namespace runner

@@ -23,3 +23,13 @@ target_link_libraries(std_thread_capture_test PRIVATE testrunner_thread_capture)
 fixture(std_thread_fixture)
 target_link_libraries(std_thread_fixture PRIVATE testrunner_thread_capture)
 e2e_test(std_thread_e2e_test std_thread_test PROGRAMS std_thread_fixture)
+
+# Tests that register themselves, from several files of one program, beside a hand-written
+# table; and a program in which two files register the same name.
+add_executable(registered_fixture fixtures/registered/main.cpp fixtures/registered/arithmetic.cpp
+  fixtures/registered/counter.cpp)
+target_link_libraries(registered_fixture PRIVATE testrunner)
+add_executable(registered_duplicate fixtures/registered/duplicate.cpp
+  fixtures/registered/arithmetic.cpp)
+target_link_libraries(registered_duplicate PRIVATE testrunner)
+e2e_test(registration_e2e_test registration_test PROGRAMS registered_fixture registered_duplicate)

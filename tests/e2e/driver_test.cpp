@@ -373,6 +373,23 @@ TEST(Fixture, FailuresOnTheMainThreadEndWithStatus101) {
        "TEST_THREADS is `0`, should be a positive integer."},
       {MAYBES2_PATH, {"\xff"}, {}, "argument is not valid Unicode"},
       {BAD_TABLE_PATH, {}, {}, "has a function kind that a table cannot hold"},
+      {BAD_TABLE_PATH,
+       {},
+       {{"BAD_TABLE", "unsorted"}},
+       "the test table is not in ascending order of names: bad::b stands before bad::a\n"},
+      {BAD_TABLE_PATH,
+       {},
+       {{"BAD_TABLE", "duplicate"}},
+       "two tests are named bad::a: at tests/fixtures/bad_table.cpp:11:21 and at "
+       "tests/fixtures/bad_table.cpp:30:7\n"},
+      {BAD_TABLE_PATH,
+       {},
+       {{"BAD_TABLE", "no_function"}},
+       "the test table entry bad::no_function has no function to call\n"},
+      {BAD_TABLE_PATH,
+       {},
+       {{"BAD_TABLE", "empty_name"}},
+       "the test table entry at tests/fixtures/bad_table.cpp:31:5 has an empty name\n"},
   };
   for (const auto& c : cases) {
     SpawnResult r = run(c.program, c.args, c.env);
@@ -380,6 +397,8 @@ TEST(Fixture, FailuresOnTheMainThreadEndWithStatus101) {
     EXPECT_EQ(r.out, "") << c.message;
     EXPECT_TRUE(r.err.starts_with("thread 'main' panicked at ")) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    // The runner's own place, never an absolute path.
+    EXPECT_EQ(r.err.find("panicked at /"), std::string::npos) << r.err;
   }
   EXPECT_EQ(run(MAYBES2_PATH, {"--list"}, {{"TEST_THREADS", "0"}}).exit_code, 0);
   EXPECT_EQ(run(MAYBES2_PATH, {"--test-threads", "2"}, {{"TEST_THREADS", "abc"}}).exit_code, 0);

@@ -1,0 +1,93 @@
+// Tests that register themselves: the constant records the registration macros of
+// runner/testing.h leave in the program, and their conversion into the records of a run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "runner/record.h"
+
+namespace runner {
+
+// How a registered test deviates from a plain unit test; made by the option functions below
+// and combined in the order given.
+struct TestOptions {
+  TestKind kind = TestKind::Unit;
+  bool ignore = false;
+  const char* ignore_message = nullptr;  // none when null
+  PanicExpectation::Kind expectation = PanicExpectation::Kind::None;
+  const char* expected_text = nullptr;  // the substring of WithSubstring
+};
+
+// Not run unless ignored tests are asked for; the message says why.
+constexpr TestOptions ignore(const char* message = nullptr) {
+  TestOptions options;
+  options.ignore = true;
+  options.ignore_message = message;
+  return options;
+}
+
+// Passes only when it fails; with a text, only when the failure's message contains it.
+constexpr TestOptions should_panic(const char* substring = nullptr) {
+  TestOptions options;
+  options.expectation =
+      substring != nullptr ? PanicExpectation::Kind::WithSubstring : PanicExpectation::Kind::Any;
+  options.expected_text = substring;
+  return options;
+}
+
+// The kind whose time limits apply (unit by default).
+constexpr TestOptions kind(TestKind test_kind) {
+  TestOptions options;
+  options.kind = test_kind;
+  return options;
+}
+
+constexpr TestOptions combine_options() {
+  return {};
+}
+template <class... More>
+constexpr TestOptions combine_options(TestOptions first, More... more) {
+  TestOptions rest = combine_options(more...);
+  if (rest.kind == TestKind::Unit)
+    rest.kind = first.kind;
+  if (!rest.ignore) {
+    rest.ignore = first.ignore;
+    rest.ignore_message = first.ignore_message;
+  }
+  if (rest.expectation == PanicExpectation::Kind::None) {
+    rest.expectation = first.expectation;
+    rest.expected_text = first.expected_text;
+  }
+  return rest;
+}
+
+// One registration, all constant: the compiler lays it down as data, so no code runs for it
+// before main and a file of many tests compiles in time proportional to their number. A
+// parameterised test registers one function per case.
+struct RegisteredTest {
+  const char* name;         // "suite::name"
+  const char* source_file;  // as the build names it
+  std::uint32_t line;
+  std::uint32_t column;  // where the bare name starts
+  std::uint32_t bare_name_length;
+  TestOptions options;
+  FixedTestFn test;                         // a test, or
+  FixedBenchFn bench;                       // a benchmark
+  const FixedTestFn* case_tests = nullptr;  // a parameterised test's cases
+  const char* const* case_names = nullptr;  // their names; null: case_0, case_1, ...
+  std::uint32_t case_count = 0;
+};
+
+// Every registration of the program, in no particular order.
+std::span<const RegisteredTest* const> registrations();
+
+// The records of the registered tests and of the table together, in ascending byte order of the
+// names. A table out of order, two tests of one name, a record without a function or with an
+// empty name, and a function kind that a table cannot hold are refused with a failure that
+// names the tests and their places.
+std::vector<TestRecord> collect_records(TestTable table);
+
+}  // namespace runner

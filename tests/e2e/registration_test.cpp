@@ -1,0 +1,62 @@
+// Tests that register themselves: names, positions and options as the compiler records them,
+// cases of one body, fixtures, several files and a hand-written table in one program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/golden.h"
+#include "tests/support/spawn.h"
+
+namespace {
+
+testsupport::SpawnResult run(const char* program, std::vector<std::string> args) {
+  testsupport::SpawnOptions options;
+  options.args = std::move(args);
+  options.env = testsupport::clean_env();
+  options.env["UNSTABLE_BOOTSTRAP"] = "1";
+  return testsupport::spawn(program, options);
+}
+
+TEST(Registration, ListingHoldsEveryTestInNameOrder) {
+  const auto listed = run(REGISTERED_FIXTURE_PATH, {"--list"});
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_TRUE(testsupport::matches_expected("registration/listing.txt", listed.out));
+  // The places and options each registration recorded.
+  const auto json =
+      run(REGISTERED_FIXTURE_PATH, {"--list", "-Zunstable-options", "--format", "json"});
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_TRUE(testsupport::matches_expected("registration/listing.jsonl", json.out));
+}
+
+TEST(Registration, RunShowsEachOutcome) {
+  const auto r = run(REGISTERED_FIXTURE_PATH, {"--test-threads", "1"});
+  EXPECT_EQ(r.exit_code, 101) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(
+      testsupport::matches_expected("registration/run.txt", testsupport::normalize_times(r.out)));
+}
+
+TEST(Registration, CasesAreFilteredLikeAnyTest) {
+  const auto r = run(REGISTERED_FIXTURE_PATH, {"--exact", "arithmetic::squares::three"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\nrunning 1 test\ntest arithmetic::squares::three ... ok\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(Registration, TwoTestsOfOneNameAreRefusedWithBothPlaces) {
+  const auto r = run(REGISTERED_DUPLICATE_PATH, {});
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("thread 'main' panicked at runner/registry.cpp:")) << r.err;
+  const std::string first = "tests/fixtures/registered/arithmetic.cpp:7:21";
+  const std::string second = "tests/fixtures/registered/duplicate.cpp:4:21";
+  EXPECT_TRUE(r.err.find("two tests are named arithmetic::adds: at " + first + " and at " +
+                         second) != std::string::npos ||
+              r.err.find("two tests are named arithmetic::adds: at " + second + " and at " +
+                         first) != std::string::npos)
+      << r.err;
+}
+
+}  // namespace
