@@ -1,11 +1,15 @@
 #include "runner/capture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <streambuf>
 
-#include "report/failure/failure.h"
+#include "report/failure/raw_stderr.h"
+#include "runner/fatal_signals.h"
+#include "runner/stdio_capture.h"
 
 namespace runner {
 
@@ -38,30 +42,6 @@ class DispatchBuf final : public std::streambuf {
   StdStream stream_;
 };
 
-// The standard streams write through the dispatching buffers while this lives; at exit it
-// gives them their own buffers back before the library flushes them for the last time.
-class StreamRouting {
- public:
-  StreamRouting()
-      : old_out_(std::cout.rdbuf(&out_)),
-        old_err_(std::cerr.rdbuf(&err_)),
-        old_log_(std::clog.rdbuf(&err_)) {}
-  StreamRouting(const StreamRouting&) = delete;
-  StreamRouting& operator=(const StreamRouting&) = delete;
-  ~StreamRouting() {
-    std::cout.rdbuf(old_out_);
-    std::cerr.rdbuf(old_err_);
-    std::clog.rdbuf(old_log_);
-  }
-
- private:
-  DispatchBuf out_{StdStream::Out};
-  DispatchBuf err_{StdStream::Err};
-  std::streambuf* old_out_;
-  std::streambuf* old_err_;
-  std::streambuf* old_log_;
-};
-
 void write_report_through_capture(std::string_view text) {
   write_through_capture(StdStream::Err, text);
 }
@@ -76,22 +56,88 @@ void capture_flush_hook(const report::failure::RaisedFailure& failure) {
   // Held for good: the process aborts after the report.
   flockfile(stderr);
   flockfile(stdout);
-  CaptureRef capture = install_capture(nullptr);
-  if (capture) {
-    std::lock_guard lock(capture->mutex);
-    if (!capture->poisoned) {
-      std::fwrite(capture->bytes.data(), 1, capture->bytes.size(), stdout);
-      std::fflush(stdout);
-    }
+  if (CaptureRef capture = install_capture(nullptr)) {
+    std::string bytes = capture->take();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
   }
   previous_hook(failure);
 }
 
+constexpr std::size_t max_cut_note = 80;
+
+// The note must not need memory the output could not get: it takes the place of the output's
+// last bytes when the buffer has no room left for it.
+void append_cut_note(std::string& bytes, std::size_t dropped) noexcept {
+  if (bytes.capacity() - bytes.size() < max_cut_note) {
+    try {
+      bytes.reserve(bytes.size() + max_cut_note);
+    } catch (const std::exception&) {
+      std::size_t removed = std::min(bytes.size(), max_cut_note);
+      bytes.resize(bytes.size() - removed);
+      dropped += removed;
+    }
+  }
+  char note[max_cut_note];
+  int size = std::snprintf(note, sizeof note, "\n[output cut: %zu bytes dropped: out of memory]\n",
+                           dropped);
+  try {
+    bytes.append(note, static_cast<std::size_t>(size));
+  } catch (const std::exception&) {
+    // Only an output shorter than the note itself can get here; it stays without one.
+  }
+}
+
 }  // namespace
 
+void CaptureBuffer::append(std::string_view more) noexcept {
+  std::lock_guard lock(mutex);
+  if (dropped == 0 && bytes.size() + more.size() <= limit) {
+    try {
+      bytes.append(more);
+      return;
+    } catch (const std::exception&) {
+      // Cut here; what follows is counted below.
+    }
+  }
+  dropped += more.size();
+}
+
+std::string CaptureBuffer::take() noexcept {
+  std::lock_guard lock(mutex);
+  std::string taken = std::exchange(bytes, std::string());
+  if (dropped != 0)
+    append_cut_note(taken, std::exchange(dropped, 0));
+  return taken;
+}
+
+void CaptureBuffer::keep_helper_failure(HelperFailure failure) noexcept {
+  std::lock_guard lock(mutex);
+  if (!helper_failure)
+    helper_failure = std::move(failure);
+}
+
+std::optional<report::failure::FailurePayload> CaptureBuffer::take_helper_failure() noexcept {
+  std::lock_guard lock(mutex);
+  if (!helper_failure)
+    return std::nullopt;
+  auto payload = std::move(helper_failure->payload);
+  helper_failure.reset();
+  return payload;
+}
+
 void route_standard_streams() {
-  std::cout.flush();
-  static StreamRouting routing;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::cout.flush();
+    // Never destroyed: threads that outlive their test may still print while the process ends.
+    auto* out = new DispatchBuf(StdStream::Out);
+    auto* err = new DispatchBuf(StdStream::Err);
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+    std::clog.rdbuf(err);
+    route_c_stdio();
+  });
 }
 
 CaptureRef install_capture(CaptureRef buffer) {
@@ -113,40 +159,98 @@ CaptureRef current_capture() {
   return capture_slot;
 }
 
-void run_with_capture(CaptureRef capture, const std::function<void()>& body) {
-  install_capture(std::move(capture));
+bool write_into_capture(std::string_view bytes) noexcept {
+  if (!capture_used.load(std::memory_order_relaxed))
+    return false;
+  // Emptying the slot during the write sends anything written meanwhile (by an allocator that
+  // prints, say) to the real stream instead of deadlocking on the buffer.
+  CaptureRef capture = std::move(capture_slot);
+  if (!capture)
+    return false;
+  capture->append(bytes);
+  capture_slot = std::move(capture);
+  return true;
+}
+
+bool write_through_capture(StdStream stream, std::string_view bytes) noexcept {
+  if (write_into_capture(bytes))
+    return true;
+  std::FILE* file = stream == StdStream::Out ? stdout : stderr;
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+struct HelperState {
+  std::mutex mutex;
+  // Until the handle is detached or turned into a std::thread, join answers for a failure.
+  bool joined_later = true;
+  std::optional<HelperFailure> failure;
+  CaptureRef capture;  // the starter's
+};
+
+std::shared_ptr<HelperState> new_helper_state() {
+  auto state = std::make_shared<HelperState>();
+  state->capture = current_capture();
+  return state;
+}
+
+namespace {
+
+// From now on no join takes the helper's failure: it goes to the test the helper writes for.
+void give_up_join(HelperState& state) {
+  std::lock_guard lock(state.mutex);
+  state.joined_later = false;
+  if (!state.failure)
+    return;
+  if (!state.capture) {
+    report::failure::abort_with(
+        "fatal runtime error: the failure of a detached thread has no test to fail\n");
+  }
+  state.capture->keep_helper_failure(std::move(*state.failure));
+  state.failure.reset();
+}
+
+}  // namespace
+
+void run_helper(HelperState& state, void (*call)(void*), void* body) {
+  StackOverflowGuard overflow_guard;
+  install_capture(state.capture);
   try {
-    body();
-  } catch (report::failure::Failure&) {
-    // Reported into the capture when it was raised; it ends this thread only.
+    call(body);
+  } catch (report::failure::Failure& raised) {
+    std::unique_lock lock(state.mutex);
+    if (!state.joined_later && !state.capture) {
+      // Nothing answers for it: it leaves the thread as from a std::thread.
+      lock.unlock();
+      throw;
+    }
+    HelperFailure failure{raised.take_payload(), raised.location()};
+    if (state.joined_later)
+      state.failure = std::move(failure);
+    else
+      state.capture->keep_helper_failure(std::move(failure));
   }
   install_capture(nullptr);
 }
 
-bool write_through_capture(StdStream stream, std::string_view bytes) {
-  auto real = [&] {
-    std::FILE* file = stream == StdStream::Out ? stdout : stderr;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  };
-  if (!capture_used.load(std::memory_order_relaxed))
-    return real();
-  // Emptying the slot while the buffer is locked sends anything written meanwhile (by a
-  // formatter that prints, say) to the real stream instead of deadlocking on the buffer.
-  CaptureRef capture = std::move(capture_slot);
-  if (!capture)
-    return real();
-  {
-    std::lock_guard lock(capture->mutex);
-    try {
-      capture->bytes.append(bytes);
-    } catch (...) {
-      capture->poisoned = true;
-      capture_slot = std::move(capture);
-      throw;
-    }
+void CapturedThread::join() {
+  thread_.join();
+  if (state_ && state_->failure) {
+    HelperFailure failure = std::move(*state_->failure);
+    state_->failure.reset();
+    throw report::failure::Failure(std::move(failure.payload), failure.location);
   }
-  capture_slot = std::move(capture);
-  return true;
+}
+
+void CapturedThread::detach() {
+  thread_.detach();
+  if (state_)
+    give_up_join(*state_);
+}
+
+CapturedThread::operator std::thread() && {
+  if (state_)
+    give_up_join(*state_);
+  return std::move(thread_);
 }
 
 }  // namespace runner

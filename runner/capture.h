@@ -1,28 +1,48 @@
-// Per-thread output capture: what a test prints through std::cout, std::cerr and std::clog,
-// and its failure report, goes into the test's buffer instead of the real streams.
+// Per-thread output capture: what a test prints through std::cout, std::cerr, std::clog and C
+// stdio's stdout and stderr, and its failure report, goes into the test's buffer instead of the
+// real streams.
 #pragma once
 
-#include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "report/failure/failure.h"
+
 namespace runner {
 
-// A test's captured bytes, shared by every thread that writes into it.
+// A failure raised in a thread that a test started, kept for whoever answers for it.
+struct HelperFailure {
+  report::failure::FailurePayload payload;
+  report::failure::SourceLocation location;
+};
+
+// A test's captured bytes, shared by every thread that writes into it, and the first failure of
+// a thread the test started that nobody joined.
 struct CaptureBuffer {
   std::mutex mutex;
   std::string bytes;
-  bool poisoned = false;  // a failure passed through a write that held the lock
+  std::size_t dropped = 0;       // bytes cut off since the output found no more memory
+  std::size_t limit = SIZE_MAX;  // bytes beyond it are dropped as if memory had run out
+  std::optional<HelperFailure> helper_failure;
 
-  // The bytes written so far; a poisoned mark is disregarded.
-  std::string copy() {
-    std::lock_guard lock(mutex);
-    return bytes;
-  }
+  // Appends the bytes. When they find no memory the output is cut there: they and every later
+  // byte are dropped and counted. Never throws, so a stream that writes here never goes bad.
+  void append(std::string_view more) noexcept;
+
+  // Takes the bytes written so far, ending in "\n[output cut: N bytes dropped: out of memory]\n"
+  // when the output was cut; the buffer starts over empty.
+  std::string take() noexcept;
+
+  // Keeps the failure for the test to fail with when it ends; the first one counts.
+  void keep_helper_failure(HelperFailure failure) noexcept;
+  std::optional<report::failure::FailurePayload> take_helper_failure() noexcept;
 };
 
 using CaptureRef = std::shared_ptr<CaptureBuffer>;
@@ -35,12 +55,17 @@ CaptureRef current_capture();
 
 enum class StdStream { Out, Err };
 
+// Appends to the calling thread's capture; false when it has none, and the bytes are the
+// caller's to write to the real stream.
+bool write_into_capture(std::string_view bytes) noexcept;
+
 // Writes through the calling thread's capture: into its buffer when it has one, else to the
 // real stream (C stdio's stdout or stderr). Gives false when the real stream failed.
-bool write_through_capture(StdStream stream, std::string_view bytes);
+bool write_through_capture(StdStream stream, std::string_view bytes) noexcept;
 
-// Routes std::cout, std::cerr and std::clog through the capture. Done once per process, before
-// the first capture is installed; install_capture does it too when nobody did.
+// Routes std::cout, std::cerr, std::clog and C stdio's stdout and stderr through the capture,
+// for the rest of the process. Done once, on the driver's thread before any test starts;
+// install_capture does it too when nobody did.
 void route_standard_streams();
 
 // Wraps the process's failure hook once: a failure that can take no other way out than an abort
@@ -48,18 +73,59 @@ void route_standard_streams();
 // so nothing of the test is lost and nothing else interleaves.
 void install_capture_flush_hook();
 
-// Runs a helper thread's body with the given capture. A failure raised in it has been reported
-// into that capture already and ends the thread; any other exception escapes as from any
-// thread function.
-void run_with_capture(CaptureRef capture, const std::function<void()>& body);
+// What a thread started by spawn_with_capture shares with its handle.
+struct HelperState;
+std::shared_ptr<HelperState> new_helper_state();
+// Runs a helper's body on its own thread, with the capture of the thread that started it.
+void run_helper(HelperState& state, void (*call)(void*), void* body);
+template <class Body>
+void call_helper_body(void* body) {
+  (*static_cast<Body*>(body))();
+}
 
-// Starts a std::thread that writes into the capture of the thread that starts it, so what a
-// test's helper threads print, and their failure reports, land in the test's output.
+// The handle of a thread started by spawn_with_capture, used like std::thread (joinable, join,
+// detach, get_id; destroying or assigning over a joinable one calls std::terminate). A failure
+// raised in the thread has been reported into the test's output already and ends the thread;
+// where it goes next:
+// - join() rethrows it in the joining thread, not reported again, so the test fails as if it
+//   had raised it itself (or catches it);
+// - after detach(), or once the handle has been turned into a std::thread, it fails the test
+//   whose output the thread writes into, when that test ends; raised after the test has ended,
+//   it is lost to the report like the output printed then. Without a capture (--nocapture,
+//   or outside a test) nothing answers for it, and it ends the process as a failure that leaves
+//   a std::thread does.
+class CapturedThread {
+ public:
+  CapturedThread() noexcept = default;
+  CapturedThread(std::thread thread, std::shared_ptr<HelperState> state) noexcept
+      : thread_(std::move(thread)), state_(std::move(state)) {}
+
+  bool joinable() const noexcept { return thread_.joinable(); }
+  std::thread::id get_id() const noexcept { return thread_.get_id(); }
+  void join();
+  void detach();
+
+  // So that `std::thread t = spawn_with_capture(...)` and push_back into a vector of std::thread
+  // keep compiling (direct initialisation, as in emplace_back, would pick std::thread's
+  // constructor from a callable instead); a failure of the thread is then handled as after
+  // detach().
+  operator std::thread() &&;
+
+ private:
+  std::thread thread_;
+  std::shared_ptr<HelperState> state_;
+};
+
+// Starts a thread that writes into the capture of the thread that starts it, so what a test's
+// helper threads print, and their failure reports, land in the test's output. It gets an
+// alternate signal stack, so that its stack overflow is reported.
 template <class F>
-std::thread spawn_with_capture(F&& body) {
-  return std::thread([capture = current_capture(), body = std::forward<F>(body)]() mutable {
-    run_with_capture(std::move(capture), body);
+CapturedThread spawn_with_capture(F&& body) {
+  std::shared_ptr<HelperState> state = new_helper_state();
+  std::thread thread([state, body = std::forward<F>(body)]() mutable {
+    run_helper(*state, &call_helper_body<decltype(body)>, &body);
   });
+  return CapturedThread(std::move(thread), std::move(state));
 }
 
 }  // namespace runner

@@ -145,14 +145,41 @@ bool env_enabled(const EnvLookup& env, std::string_view name) {
   return value && *value != "0";
 }
 
+// The variables a sharding test executor sets. Both shard variables or neither: a shard number
+// without the total (or one out of range) would silently run the wrong tests.
+std::optional<std::string> read_test_executor_settings(const EnvLookup& env, RunOptions& options) {
+  const auto total = env("TEST_TOTAL_SHARDS");
+  const auto index = env("TEST_SHARD_INDEX");
+  if (total || index) {
+    if (!total)
+      return "TEST_SHARD_INDEX is set, but TEST_TOTAL_SHARDS is not.";
+    const ParsedU64 parsed_total = parse_u64(*total);
+    if (!parsed_total.value || *parsed_total.value == 0)
+      return "TEST_TOTAL_SHARDS is `" + *total + "`, should be a positive integer.";
+    if (!index)
+      return "TEST_TOTAL_SHARDS is set, but TEST_SHARD_INDEX is not.";
+    const ParsedU64 parsed_index = parse_u64(*index);
+    if (!parsed_index.value || *parsed_index.value >= *parsed_total.value) {
+      return "TEST_SHARD_INDEX is `" + *index + "`, should be a number below " +
+             std::to_string(*parsed_total.value) + ".";
+    }
+    options.shard = Shard{*parsed_total.value, *parsed_index.value};
+  }
+  options.shard_status_file = env("TEST_SHARD_STATUS_FILE");
+  options.xml_output_file = env("XML_OUTPUT_FILE");
+  if (auto only = env("TESTBRIDGE_TEST_ONLY"); only && !only->empty())
+    options.filters.push_back(std::move(*only));
+  return std::nullopt;
+}
+
 ParseResult validate(const std::vector<std::string>& arguments, Occurrences& found,
-                     const EnvLookup& env) {
+                     const EnvLookup& env, bool unstable_features_built_in) {
   // Options come after argument 0, so a help request always has it.
   if (found.given("help"))
     return HelpRequested{arguments.front()};
   bool unstable = false;
   if (const std::string* z = found.value("Z")) {
-    if (!env("UNSTABLE_BOOTSTRAP")) {
+    if (!unstable_features_built_in && !env("UNSTABLE_BOOTSTRAP")) {
       return CommandLineError{"the option `Z` is only accepted on the nightly compiler"};
     }
     if (*z != "unstable-options")
@@ -254,16 +281,19 @@ ParseResult validate(const std::vector<std::string>& arguments, Occurrences& fou
     options.format = ReportFormat::Terse;
   }
   options.show_output = found.given("show-output");
+  if (auto error = read_test_executor_settings(env, options))
+    return SettingFailure{std::move(*error)};
   return options;
 }
 
 }  // namespace
 
-ParseResult parse_command_line(const std::vector<std::string>& arguments, const EnvLookup& env) {
+ParseResult parse_command_line(const std::vector<std::string>& arguments, const EnvLookup& env,
+                               bool unstable_features_built_in) {
   Occurrences found;
   if (auto error = read_grammar(arguments, found))
     return CommandLineError{std::move(*error)};
-  return validate(arguments, found, env);
+  return validate(arguments, found, env, unstable_features_built_in);
 }
 
 std::uint64_t default_concurrency(const EnvLookup& env) {

@@ -29,8 +29,10 @@ using ParseResult = std::variant<HelpRequested, CommandLineError, SettingFailure
 
 // Arguments start with argument 0. Pure: reads nothing but its arguments and `env`, prints
 // nothing, raises nothing; what a result does to the process is the driver's business. The
-// first problem in the order of the checks wins, whichever kind it is.
-ParseResult parse_command_line(const std::vector<std::string>& arguments, const EnvLookup& env);
+// first problem in the order of the checks wins, whichever kind it is. A program built with
+// unstable features accepts -Z without UNSTABLE_BOOTSTRAP.
+ParseResult parse_command_line(const std::vector<std::string>& arguments, const EnvLookup& env,
+                               bool unstable_features_built_in = false);
 
 // The number of test threads of a run without --test-threads: TEST_THREADS, else the
 // processors available to the process, else 1. An invalid TEST_THREADS raises a failure.

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "report/failure/failure.h"
+#include "report/format/log_file.h"
 #include "report/format/log_writer.h"
 #include "report/text/utf8.h"
 #include "runner/capture.h"
@@ -42,20 +44,37 @@ std::optional<format::LogWriter> open_log(const RunOptions& options, IoStatus& e
   return std::move(created.value());
 }
 
-// The log line comes first, then the format's, then the count; the first error stops.
-IoStatus handle_event(const RunEvent& event, format::ReportWriter& writer,
-                      std::optional<format::LogWriter>& log, RunState& state,
+// What a run writes to: the chosen format, the log file and the report file when asked for.
+struct RunWriters {
+  format::ReportWriter& format;
+  std::optional<format::LogWriter>& log;
+  format::ReportWriter* report_file;
+};
+
+// The log line comes first, then the format's, then the report file's, then the count; the
+// first error stops.
+IoStatus handle_event(const RunEvent& event, RunWriters& writers, RunState& state,
                       const Retention& keep) {
+  auto to_format_and_file = [&](auto operation) -> IoStatus {
+    if (auto error = operation(writers.format))
+      return error;
+    if (writers.report_file != nullptr)
+      return operation(*writers.report_file);
+    return std::nullopt;
+  };
   if (auto* started = std::get_if<TestStarted>(&event))
-    return writer.test_start(started->test);
-  if (auto* timed_out = std::get_if<TestTimedOut>(&event))
-    return writer.test_timeout(timed_out->test);
+    return to_format_and_file([&](format::ReportWriter& w) { return w.test_start(started->test); });
+  if (auto* timed_out = std::get_if<TestTimedOut>(&event)) {
+    return to_format_and_file(
+        [&](format::ReportWriter& w) { return w.test_timeout(timed_out->test); });
+  }
   FinishedTest& finished = std::get<TestFinished>(event).finished;
-  if (log) {
-    if (auto error = log->test_result(finished))
+  if (writers.log) {
+    if (auto error = writers.log->test_result(finished))
       return error;
   }
-  if (auto error = writer.test_result(finished))
+  if (auto error =
+          to_format_and_file([&](format::ReportWriter& w) { return w.test_result(finished); }))
     return error;
   count_result(state, std::move(finished), keep);
   return std::nullopt;
@@ -66,12 +85,21 @@ IoStatus handle_event(const RunEvent& event, format::ReportWriter& writer,
 [[noreturn]] void exit_with_failure() {
   std::fflush(stdout);
   std::fflush(stderr);
+  end_run();
   _exit(101);
 }
 
 [[noreturn]] void exit_with_io_error(const IoError& error) {
   std::fprintf(stderr, "error: io error when listing tests: %s\n", diagnostic_form(error).c_str());
   exit_with_failure();
+}
+
+// Defined by testrunner::unstable_features in programs built with unstable features; absent
+// (a null address) in all others, the two programs of this project among them.
+extern "C" [[gnu::weak]] const bool testrunner_unstable_features;
+
+bool unstable_features_built_in() {
+  return &testrunner_unstable_features != nullptr && testrunner_unstable_features;
 }
 
 std::vector<std::string> collect_arguments() {
@@ -142,12 +170,24 @@ IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> re
   settings.use_color = decide_use_color(options.color, !options.nocapture, stdout_is_terminal());
   settings.show_output = options.show_output;
   settings.timing = options.timing;
-  auto writer = make_run_writer(options.format, std::move(settings));
+  auto writer = make_run_writer(options.format, settings);
   RunState state;
   IoStatus log_error;
   std::optional<format::LogWriter> log = open_log(options, log_error);
   if (log_error)
     return *log_error;
+  std::unique_ptr<format::ReportWriter> report_file;
+  if (options.xml_output_file) {
+    auto created = make_report_file_writer(*options.xml_output_file, settings);
+    if (!created.ok())
+      return created.error();
+    report_file = std::move(created.value());
+  }
+  if (options.shard_status_file) {
+    if (auto error = format::touch_file(*options.shard_status_file))
+      return *error;
+  }
+  RunWriters writers{*writer, log, report_file.get()};
   const auto start = std::chrono::steady_clock::now();
   const std::size_t table_size = records.size();
   select_tests(options, records);
@@ -155,14 +195,16 @@ IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> re
   state.filtered_out = table_size - selection.total();
   const auto seed = shuffle_seed(options);
   state.total = selection.total();
-  if (auto error = writer->run_start({state.total, seed}))
-    return *error;
+  for (format::ReportWriter* each : {writer.get(), report_file.get()}) {
+    if (each == nullptr)
+      continue;
+    if (auto error = each->run_start({state.total, seed}))
+      return *error;
+  }
   if (seed)
     shuffle_order(*seed, selection.tests);
   const Retention keep = retention(options);
-  auto handler = [&](const RunEvent& event) {
-    return handle_event(event, *writer, log, state, keep);
-  };
+  auto handler = [&](const RunEvent& event) { return handle_event(event, writers, state, keep); };
   if (auto error = run_selection(options, selection, handler, LoopSettings{threads}))
     return *error;
   state.exec_time = Duration::between(start, std::chrono::steady_clock::now());
@@ -170,13 +212,18 @@ IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> re
     raise_on_main_thread("the run reported " + std::to_string(state.current_test_count()) +
                          " results for " + std::to_string(state.total) + " tests");
   }
-  return writer->run_end(state);
+  auto succeeded = writer->run_end(state);
+  if (succeeded.ok() && report_file) {
+    if (auto written = report_file->run_end(state); !written.ok())
+      return written.error();
+  }
+  return succeeded;
 }
 
 void run_test_table(TestTable table) {
   std::vector<std::string> arguments = collect_arguments();
   std::vector<TestRecord> records = collect_records(table);
-  ParseResult parsed = parse_command_line(arguments, env_var);
+  ParseResult parsed = parse_command_line(arguments, env_var, unstable_features_built_in());
   if (auto* help = std::get_if<HelpRequested>(&parsed)) {
     print_help(help->program);
     return;
@@ -197,7 +244,9 @@ void run_test_table(TestTable table) {
     install_capture_flush_hook();
     route_standard_streams();
   }
+  begin_run();
   auto result = console_run(options, std::move(records));
+  end_run();
   if (!result.ok())
     exit_with_io_error(result.error());
   if (!result.value())

@@ -9,7 +9,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -18,6 +17,9 @@
 #include "report/failure/assert.h"
 #include "report/failure/failure.h"
 #include "report/failure/raw_stderr.h"
+#include "runner/capture.h"
+#include "runner/in_flight.h"
+#include "runner/process.h"
 
 namespace runner {
 
@@ -38,18 +40,68 @@ struct OverflowInfo {
 // Written once at start-up, before any other thread exists.
 std::atomic<bool> handlers_are_ours{false};
 
-void on_fault(int signal, siginfo_t* info, void*) {
+// Dies of `signal` as the system would, whatever this process had made of it.
+[[noreturn]] void die_of(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+  // Not reached while the signal's default action ends the process.
+  exit_now(128 + signal);
+}
+
+// A signal that someone sent rather than one that a fault raised, where the kernel says so.
+bool was_sent(const siginfo_t& info) {
+  return info.si_code <= 0;
+}
+
+bool in_guard(const siginfo_t& info) {
   const OverflowInfo& self = overflow_info;
-  auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  if (self.guard_start <= address && address < self.guard_end) {
-    report::failure::write_stderr_raw("\nthread '");
-    report::failure::write_stderr_raw(self.name ? std::string_view(self.name, self.name_size)
-                                                : "<unknown>");
-    report::failure::write_stderr_raw(
-        "' has overflowed its stack\nfatal runtime error: stack overflow\n");
-    std::abort();
+  auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
+  return self.guard_start <= address && address < self.guard_end;
+}
+
+[[noreturn]] void report_overflow() {
+  const OverflowInfo& self = overflow_info;
+  report::failure::write_stderr_raw("\nthread '");
+  report::failure::write_stderr_raw(self.name ? std::string_view(self.name, self.name_size)
+                                              : "<unknown>");
+  report::failure::write_stderr_raw(
+      "' has overflowed its stack\nfatal runtime error: stack overflow\n");
+  die_of(SIGABRT);
+}
+
+// SIGSEGV, SIGBUS, SIGABRT, SIGFPE and SIGILL: an overflow of a guarded stack gets its report;
+// everything else ends the process by its signal, after naming the tests in flight.
+void on_fatal_signal(int signal, siginfo_t* info, void*) {
+  bool sent = was_sent(*info);
+  if (!sent && (signal == SIGSEGV || signal == SIGBUS) && in_guard(*info))
+    report_overflow();
+  switch (take_last_words_turn(signal)) {
+    case LastWordsTurn::Mine: {
+      // raise() and abort() signal the calling thread; a fault is the faulting thread's own.
+      bool caused_here = !sent || (info->si_code == SI_TKILL && info->si_pid == getpid());
+      write_signal_last_words(&report::failure::write_stderr_raw, signal, caused_here);
+      break;
+    }
+    case LastWordsTurn::TakenHere:
+      // Reading the output of a test failed; the process ends as it was going to.
+      if (last_words_signal() == 0)
+        exit_now(101);
+      die_of(last_words_signal());
+    case LastWordsTurn::TakenElsewhere:
+      // The thread writing the last words ends the process.
+      for (;;)
+        pause();
   }
-  // Any other fault happens again on return, under the system's own action.
+  if (sent)
+    die_of(signal);
+  // A fault happens again on return, under the system's own action.
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -178,6 +230,8 @@ bool has_default_action(const struct sigaction& action) {
     }
   }
   bool during_cleanup = in_flight >= 2;
+  // The capture's flush writes this thread's output out before the abort.
+  mark_output_shown(current_capture().get());
   std::string_view message = in_flight == 0   ? "terminate called without an active exception"
                              : during_cleanup ? "panic in a destructor during cleanup"
                                               : "panic in a function that cannot unwind";
@@ -187,17 +241,17 @@ bool has_default_action(const struct sigaction& action) {
 
 }  // namespace
 
-bool install_stack_overflow_detection(std::string_view main_thread_name) {
+bool install_fatal_signal_handlers(std::string_view main_thread_name) {
   bool ours = false;
-  for (int signal : {SIGSEGV, SIGBUS}) {
+  for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) != 0 || !has_default_action(current))
       continue;
     struct sigaction action {};
-    action.sa_sigaction = &on_fault;
+    action.sa_sigaction = &on_fatal_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    if (sigaction(signal, &action, nullptr) == 0)
+    if (sigaction(signal, &action, nullptr) == 0 && (signal == SIGSEGV || signal == SIGBUS))
       ours = true;
   }
   if (!ours)

@@ -1,6 +1,7 @@
 // The process's ways out when a failure cannot be handled: stack overflows caught by SIGSEGV and
-// SIGBUS handlers on an alternate signal stack, and std::terminate mapped onto a failure that
-// cannot propagate.
+// SIGBUS handlers on an alternate signal stack, fatal signals that name the tests in flight
+// before the process dies of them, and std::terminate mapped onto a failure that cannot
+// propagate.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +10,13 @@
 
 namespace runner {
 
-// For start-up on the main thread: handlers for SIGSEGV and SIGBUS (each only when the signal
-// still has its default action) and, when they are ours, the main thread's alternate stack and
-// guard area; its overflow is reported under the name, which must live as long as the process.
-// Gives false when the alternate stack cannot be had.
-bool install_stack_overflow_detection(std::string_view main_thread_name);
+// For start-up on the main thread: handlers for SIGSEGV, SIGBUS, SIGABRT, SIGFPE and SIGILL
+// (each only when the signal still has its default action) and, when those of SIGSEGV and
+// SIGBUS are ours, the main thread's alternate stack and guard area; its overflow is reported
+// under the name, which must live as long as the process. Gives false when the alternate stack
+// cannot be had. A process that gets one of the signals otherwise writes the last words of
+// runner/in_flight.h and dies of it; a signal that someone sent is never taken for a fault.
+bool install_fatal_signal_handlers(std::string_view main_thread_name);
 
 // For start-up: std::terminate (an exception leaving a noexcept function or a thread, or thrown
 // by a destructor during unwinding) raises a failure that cannot propagate, so the test's

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <iostream>
 
 #include "bench/bench_timer.h"
 #include "report/failure/failure.h"
 #include "runner/capture.h"
 #include "runner/classify.h"
+#include "runner/in_flight.h"
 
 namespace runner {
 
@@ -47,6 +49,9 @@ std::optional<report::failure::FailurePayload> call_guarded(
     TestResult result = call();
     if (result.is_success())
       return std::nullopt;
+    // On a line of its own in the test's output, so the failures section shows why.
+    write_through_capture(StdStream::Err,
+                          "the test returned an error: " + *result.error_text() + "\n");
     return report::failure::FailurePayload(*result.error_text());
   } catch (report::failure::Failure& failure) {
     return failure.take_payload();
@@ -61,6 +66,31 @@ std::optional<report::failure::FailurePayload> call_guarded(
   }
 }
 
+// What a test did to the standard streams stays with it: the next test starts from the state the
+// streams are created with. The driver's thread does it before it starts each test, and writes
+// only what differs, so tests running meanwhile that leave the streams alone see no change.
+void reset_stream(std::ostream& stream, std::ios_base::fmtflags flags) {
+  if (stream.exceptions() != std::ios_base::goodbit)
+    stream.exceptions(std::ios_base::goodbit);
+  if (stream.rdstate() != std::ios_base::goodbit)
+    stream.clear();
+  if (stream.flags() != flags)
+    stream.flags(flags);
+  if (stream.fill() != ' ')
+    stream.fill(' ');
+  if (stream.precision() != 6)
+    stream.precision(6);
+  if (stream.width() != 0)
+    stream.width(0);
+}
+
+void reset_standard_streams() {
+  constexpr auto standard = std::ios_base::skipws | std::ios_base::dec;
+  reset_stream(std::cout, standard);
+  reset_stream(std::cerr, standard | std::ios_base::unitbuf);
+  reset_stream(std::clog, standard);
+}
+
 struct TestJob {
   TestNumber number;
   TestRecord test;
@@ -70,6 +100,7 @@ struct TestJob {
 
   void run() {
     auto buffer = std::make_shared<CaptureBuffer>();
+    InFlightTest in_flight(test.desc.name, buffer);
     if (!nocapture)
       install_capture(buffer);
     std::optional<Clock::time_point> start;
@@ -85,7 +116,7 @@ struct TestJob {
       sender.send(FinishedTest{
           number, test.desc, test.function.kind,
           TestOutcome::failed_with_message("the test ended its thread before it returned"),
-          std::nullopt, buffer->copy()});
+          std::nullopt, buffer->take()});
       throw;
     }
     std::optional<Duration> exec_time;
@@ -93,16 +124,21 @@ struct TestJob {
       exec_time = Duration::between(*start, Clock::now());
     if (!nocapture)
       install_capture(nullptr);
+    // A failure of a thread the test started and nobody joined counts as the test's own.
+    if (!payload)
+      payload = buffer->take_helper_failure();
     TestOutcome outcome = classify(test.desc, payload ? &*payload : nullptr, timing, exec_time);
     payload.reset();
+    in_flight.end();  // the name moves into the result
     sender.send(FinishedTest{number, std::move(test.desc), test.function.kind, std::move(outcome),
-                             exec_time, buffer->copy()});
+                             exec_time, buffer->take()});
   }
 };
 
 void measure_benchmark(const RunOptions& options, TestNumber number, TestRecord& test,
                        const ResultChannel::Sender& sender) {
   auto buffer = std::make_shared<CaptureBuffer>();
+  InFlightTest in_flight(test.desc.name, buffer);
   if (!options.nocapture)
     install_capture(buffer);
   bench::BenchTimer timer(bench::BenchMode::Automatic);
@@ -114,10 +150,12 @@ void measure_benchmark(const RunOptions& options, TestNumber number, TestRecord&
   });
   if (!options.nocapture)
     install_capture(nullptr);
+  if (!payload)
+    payload = buffer->take_helper_failure();
   TestOutcome outcome =
       payload ? TestOutcome::failed() : TestOutcome::measured(bench::bench_result(timer));
   sender.send(FinishedTest{number, test.desc, test.function.kind, std::move(outcome), std::nullopt,
-                           buffer->copy()});
+                           buffer->take()});
 }
 
 }  // namespace
@@ -134,6 +172,7 @@ std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ig
                              {}});
     return std::nullopt;
   }
+  reset_standard_streams();
   if (test.function.is_benchmark_kind()) {
     measure_benchmark(options, number, test, sender);
     return std::nullopt;
@@ -146,7 +185,10 @@ std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ig
     return std::move(*thread);
   int error = std::get<int>(started);
   if (error == EAGAIN) {
-    job->run();
+    // A test that ends its thread here has sent its result on the way out; the driver's thread
+    // goes on with the run.
+    run_surviving_thread_end([](void* context) { static_cast<TestJob*>(context)->run(); },
+                             job.get());
     return std::nullopt;
   }
   report::failure::raise_failure(

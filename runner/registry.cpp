@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "report/failure/expectations.h"
 #include "report/failure/failure.h"
 
 // The linker gathers the registration macros' entries into one section and names its ends; a
@@ -96,6 +97,14 @@ void check_table(TestTable table) {
 }
 
 }  // namespace
+
+TestResult detail::expectations_result() {
+  const std::uint32_t failed = report::failure::take_expectation_failures();
+  if (failed == 0)
+    return TestResult::success();
+  return TestResult::error(std::to_string(failed) +
+                           (failed == 1 ? " expectation failed" : " expectations failed"));
+}
 
 std::span<const RegisteredTest* const> registrations() {
   if (__start_testrunner_registry == nullptr || __stop_testrunner_registry == nullptr)

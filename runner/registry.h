@@ -81,6 +81,11 @@ struct RegisteredTest {
   std::uint32_t case_count = 0;
 };
 
+namespace detail {
+// The result of a registered test's body: an error when expectations of its thread failed.
+TestResult expectations_result();
+}  // namespace detail
+
 // Every registration of the program, in no particular order.
 std::span<const RegisteredTest* const> registrations();
 

@@ -14,6 +14,13 @@ enum class ReportFormat { Pretty, Terse, Json, Junit };
 enum class ColorChoice { Auto, Always, Never };
 enum class IgnoredMode { Skip, Include, Only };
 
+// One of several processes that split a run between them: this one runs the tests whose
+// position in the selection, counted from 0, leaves `index` when divided by `total`.
+struct Shard {
+  std::uint64_t total = 1;
+  std::uint64_t index = 0;
+};
+
 struct RunOptions {
   bool list = false;
   std::vector<std::string> filters;
@@ -34,6 +41,12 @@ struct RunOptions {
   std::optional<TimingOptions> timing;
   bool fail_fast = false;
   bool show_output = false;
+  // From the environment of a sharded or remote test executor: the shard of this process, the
+  // file to touch to say that sharding is understood, and a file for a JUnit report besides the
+  // chosen format.
+  std::optional<Shard> shard;
+  std::optional<std::string> shard_status_file;
+  std::optional<std::string> xml_output_file;
 };
 
 }  // namespace runner

@@ -55,6 +55,17 @@ void select_tests(const RunOptions& options, std::vector<TestRecord>& records) {
         record.desc.ignore = false;
       break;
   }
+  if (options.shard) {
+    std::vector<TestRecord> mine;
+    const std::uint64_t step = options.shard->total;
+    for (std::uint64_t position = options.shard->index; position < records.size();) {
+      mine.push_back(std::move(records[position]));
+      if (records.size() - position <= step)
+        break;
+      position += step;
+    }
+    records = std::move(mine);
+  }
 }
 
 Selection build_selection(const RunOptions& options, std::vector<TestRecord> records) {

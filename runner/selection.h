@@ -23,7 +23,8 @@ struct Selection {
 };
 
 // Keeps the records that the filters, skip patterns, should-panic exclusion and ignored mode
-// let through, in their order; clears ignore flags in the Include and Only modes.
+// let through, in their order, and of those the shard's share; clears ignore flags in the
+// Include and Only modes.
 void select_tests(const RunOptions& options, std::vector<TestRecord>& records);
 
 // Numbers the kept records, sets their name alignment and, outside benchmark mode, turns

@@ -17,12 +17,14 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <source_location>
 #include <string_view>
 #include <utility>
 
 #include "bench/bench_timer.h"
 #include "report/assert.h"
+#include "report/failure/expectations.h"
 #include "runner/registry.h"
 #include "runner/run_test_table.h"
 
@@ -31,16 +33,19 @@
 #define TR_TEST(suite, name, ...)                                                          \
   static void TR_DETAIL_BODY(suite, name)();                                               \
   TR_DETAIL_REGISTER(suite, name, "TR_TEST(", #suite "::" #name, #suite, #name,            \
+                     ::report::failure::written_width({TR_DETAIL_TEXT(__VA_ARGS__)}),      \
                      (&::runner::detail::run_test<&TR_DETAIL_BODY(suite, name)>), nullptr, \
                      __VA_ARGS__)                                                          \
   static void TR_DETAIL_BODY(suite, name)()
 
 // TR_BENCH(suite, name, timer, options...) { body using timer }: a benchmark, measured with
 // --bench and run once as a test otherwise.
-#define TR_BENCH(suite, name, timer, ...)                                                       \
-  static void TR_DETAIL_BODY(suite, name)(::bench::BenchTimer & timer);                         \
-  TR_DETAIL_REGISTER(suite, name, "TR_BENCH(", #suite "::" #name, #suite, #name, nullptr,       \
-                     (&::runner::detail::run_bench<&TR_DETAIL_BODY(suite, name)>), __VA_ARGS__) \
+#define TR_BENCH(suite, name, timer, ...)                                                     \
+  static void TR_DETAIL_BODY(suite, name)(::bench::BenchTimer & timer);                       \
+  TR_DETAIL_REGISTER(suite, name, "TR_BENCH(", #suite "::" #name, #suite, #name,              \
+                     ::report::failure::written_width({#timer, TR_DETAIL_TEXT(__VA_ARGS__)}), \
+                     nullptr, (&::runner::detail::run_bench<&TR_DETAIL_BODY(suite, name)>),   \
+                     __VA_ARGS__)                                                             \
   static void TR_DETAIL_BODY(suite, name)(::bench::BenchTimer & timer)
 
 // TR_TEST_F(fixture, name, options...) { body }: a test whose body is a member function of a
@@ -57,6 +62,7 @@
     instance.test_body();                                                                    \
   }                                                                                          \
   TR_DETAIL_REGISTER(fixture, name, "TR_TEST_F(", #fixture "::" #name, #fixture, #name,      \
+                     ::report::failure::written_width({TR_DETAIL_TEXT(__VA_ARGS__)}),        \
                      (&::runner::detail::run_test<&TR_DETAIL_BODY(fixture, name)>), nullptr, \
                      __VA_ARGS__)                                                            \
   void TR_DETAIL_FIXTURE(fixture, name)::test_body()
@@ -75,7 +81,9 @@
       #suite "::" #name,                                                                         \
       TR_DETAIL_HERE_FILE(),                                                                     \
       TR_DETAIL_HERE_LINE(),                                                                     \
-      TR_DETAIL_NAME_COLUMN("TR_TEST_EACH(", #suite),                                            \
+      TR_DETAIL_NAME_COLUMN(                                                                     \
+          "TR_TEST_EACH(", #suite, #name,                                                        \
+          ::report::failure::written_width({#values, #param, TR_DETAIL_TEXT(__VA_ARGS__)})),     \
       sizeof(#name) - 1,                                                                         \
       ::runner::combine_options(__VA_ARGS__),                                                    \
       nullptr,                                                                                   \
@@ -93,49 +101,57 @@
 #define TR_DETAIL_BODY(suite, name) TR_DETAIL_ID(suite, name, body)
 #define TR_DETAIL_FIXTURE(fixture, name) TR_DETAIL_ID(fixture, name, fixture)
 
-// Where the macro stands. The bare name starts after the macro's name, the suite and ", ", as
-// the macros are written (and formatted) in practice.
+// Where the macro stands, and where the bare name starts in it: GCC gives the position of the
+// macro's name, clang that of its closing parenthesis, so the name is found from either end by
+// the lengths of the arguments around it, written (and formatted) as `NAME(suite, name, ...)`.
 #if defined(__clang__)
 #define TR_DETAIL_HERE_FILE() __builtin_FILE()
 #define TR_DETAIL_HERE_LINE() static_cast<std::uint32_t>(__builtin_LINE())
-#define TR_DETAIL_HERE_COLUMN() static_cast<std::uint32_t>(__builtin_COLUMN())
+#define TR_DETAIL_NAME_COLUMN(macro, suite_text, name_text, after_width)      \
+  (static_cast<std::uint32_t>(__builtin_COLUMN()) - (sizeof(name_text) - 1) - \
+   ((after_width) == 0 ? 0 : (after_width) + 2))
 #else
 #define TR_DETAIL_HERE_FILE() ::std::source_location::current().file_name()
 #define TR_DETAIL_HERE_LINE() ::std::source_location::current().line()
-#define TR_DETAIL_HERE_COLUMN() ::std::source_location::current().column()
+#define TR_DETAIL_NAME_COLUMN(macro, suite_text, name_text, after_width) \
+  (::std::source_location::current().column() +                          \
+   static_cast<std::uint32_t>(sizeof(macro) - 1 + sizeof(suite_text) + 1))
 #endif
-#define TR_DETAIL_NAME_COLUMN(macro, suite_text) \
-  (TR_DETAIL_HERE_COLUMN() + static_cast<std::uint32_t>(sizeof(macro) - 1 + sizeof(suite_text) + 1))
 
 #define TR_DETAIL_ENTRY(suite, name)                                                   \
   [[gnu::used, gnu::retain,                                                            \
     gnu::section("testrunner_registry")]] static const ::runner::RegisteredTest* const \
       TR_DETAIL_ID(suite, name, entry) = &TR_DETAIL_ID(suite, name, record);
 
-#define TR_DETAIL_REGISTER(suite, name, macro, full_name, suite_text, name_text, test, bench, ...) \
-  static constinit const ::runner::RegisteredTest TR_DETAIL_ID(suite, name, record) = {            \
-      full_name,                                                                                   \
-      TR_DETAIL_HERE_FILE(),                                                                       \
-      TR_DETAIL_HERE_LINE(),                                                                       \
-      TR_DETAIL_NAME_COLUMN(macro, suite_text),                                                    \
-      sizeof(name_text) - 1,                                                                       \
-      ::runner::combine_options(__VA_ARGS__),                                                      \
-      test,                                                                                        \
-      bench};                                                                                      \
+#define TR_DETAIL_REGISTER(suite, name, macro, full_name, suite_text, name_text, after_width, \
+                           test, bench, ...)                                                  \
+  static constinit const ::runner::RegisteredTest TR_DETAIL_ID(suite, name, record) = {       \
+      full_name,                                                                              \
+      TR_DETAIL_HERE_FILE(),                                                                  \
+      TR_DETAIL_HERE_LINE(),                                                                  \
+      TR_DETAIL_NAME_COLUMN(macro, suite_text, name_text, after_width),                       \
+      sizeof(name_text) - 1,                                                                  \
+      ::runner::combine_options(__VA_ARGS__),                                                 \
+      test,                                                                                   \
+      bench};                                                                                 \
   TR_DETAIL_ENTRY(suite, name)
 
 namespace runner::detail {
 
+// Non-fatal expectations that failed were reported as they failed; the test fails at its end
+// (expectations_result, in runner/registry.h).
 template <void (*Body)()>
 TestResult run_test() {
+  report::failure::take_expectation_failures();
   Body();
-  return TestResult::success();
+  return expectations_result();
 }
 
 template <void (*Body)(bench::BenchTimer&)>
 TestResult run_bench(bench::BenchTimer& timer) {
+  report::failure::take_expectation_failures();
   Body(timer);
-  return TestResult::success();
+  return expectations_result();
 }
 
 template <class Values>
@@ -143,8 +159,9 @@ using element_of = std::remove_cvref_t<decltype(*std::begin(std::declval<Values&
 
 template <const auto& Values, auto Body, std::size_t Index>
 TestResult run_case() {
+  report::failure::take_expectation_failures();
   Body(Values[Index]);
-  return TestResult::success();
+  return expectations_result();
 }
 
 template <const auto& Values, auto Body, std::size_t... Index>

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 #include <limits.h>
+#include <setjmp.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,9 +13,27 @@
 #include "runner/fatal_signals.h"
 #include "runner/number_parse.h"
 
+// The C library's registration of a cancellation point, what pthread_cleanup_push expands to in
+// C: an unwinding thread end (pthread_exit, cancellation) that reaches the registering frame
+// jumps back into it instead of ending the thread.
+extern "C" void __pthread_register_cancel(__pthread_unwind_buf_t* buffer);
+extern "C" void __pthread_unregister_cancel(__pthread_unwind_buf_t* buffer);
+
 namespace runner {
 
 namespace {
+
+// The C++ runtime's per-thread exception state, as the Itanium C++ ABI lays it out. Handlers
+// that rethrow the unwinding of a thread end count it as uncaught once more each time, and
+// nothing counts it down on a thread that goes on.
+struct ExceptionGlobals {
+  void* caught_exceptions;
+  unsigned int uncaught_exceptions;
+};
+
+ExceptionGlobals& exception_globals() {
+  return *reinterpret_cast<ExceptionGlobals*>(abi::__cxa_get_globals());
+}
 
 struct Start {
   std::string name;
@@ -77,6 +96,20 @@ ThreadEnd TestThread::join() {
   return std::move(*slot_);
 }
 
+bool run_surviving_thread_end(void (*body)(void*), void* context) {
+  __pthread_unwind_buf_t buffer;
+  const ExceptionGlobals saved = exception_globals();
+  if (__sigsetjmp(reinterpret_cast<__jmp_buf_tag*>(buffer.__cancel_jmp_buf), 0) != 0) {
+    __pthread_unregister_cancel(&buffer);
+    exception_globals() = saved;
+    return true;
+  }
+  __pthread_register_cancel(&buffer);
+  body(context);
+  __pthread_unregister_cancel(&buffer);
+  return false;
+}
+
 bool handling_thread_exit() {
   return abi::__cxa_current_exception_type() == nullptr;
 }
@@ -96,9 +129,10 @@ std::size_t runner_stack_size() {
 std::variant<TestThread, int> spawn_named_thread(std::string name, std::function<void()> body) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  // The system refuses stacks below its minimum; round up to whole pages as it expects.
+  // Never below what the runner needs or the system accepts; whole pages, as the system expects.
   std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  std::size_t stack = std::max<std::size_t>(runner_stack_size(), PTHREAD_STACK_MIN);
+  std::size_t stack = std::max(
+      {runner_stack_size(), runner_stack_floor, static_cast<std::size_t>(PTHREAD_STACK_MIN)});
   if (stack % page != 0 && stack <= SIZE_MAX - page)
     stack += page - stack % page;
   int rc = pthread_attr_setstacksize(&attr, stack);

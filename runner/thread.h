@@ -44,9 +44,19 @@ class TestThread {
 // a cancellation, which carries no C++ exception and must be rethrown.
 bool handling_thread_exit();
 
+// Runs `body(context)` on the calling thread and gives whether the body ended the thread
+// (pthread_exit or a cancellation): its frames are unwound as the thread's would be, up to here,
+// and the calling thread goes on instead of ending.
+bool run_surviving_thread_end(void (*body)(void*), void* context);
+
 // The stack size of the runner's threads: MIN_STACK when it is an unsigned decimal number,
 // else 2 MiB. Read once, at the first call.
 std::size_t runner_stack_size();
+
+// The smallest stack a runner thread gets, whatever MIN_STACK says: room for the runner's own
+// frames and a failure report with a full backtrace (about 28 KiB at their deepest, when the
+// first backtrace of the process reads the debug information), four times over.
+inline constexpr std::size_t runner_stack_floor = 128 * 1024;
 
 // Starts a thread named `name` (the OS name gets its first 15 bytes) running `body`, or gives
 // the error number of the refusal.

@@ -1,5 +1,6 @@
 // Threads that a test starts itself, with std::thread, std::jthread, std::async or
-// pthread_create, inherit its output capture like the runner's own threads. This file defines
+// pthread_create, inherit its output capture like the runner's own threads, and get an
+// alternate signal stack so that their stack overflow is reported. This file defines
 // pthread_create for the whole program: the executable's definition takes precedence over the C
 // library's and a sanitizer's, also for the calls from libstdc++, and forwards to the next one
 // with the start routine wrapped. Programs opt in by linking testrunner::thread_capture; a
@@ -12,7 +13,9 @@
 #include <new>
 #include <utility>
 
+#include "report/failure/failure.h"
 #include "runner/capture.h"
+#include "runner/fatal_signals.h"
 
 // A sanitizer runtime intercepts pthread_create under this name. Linked into the executable
 // (clang's default), its own pthread_create is weak and loses to ours, so ours calls the
@@ -43,14 +46,24 @@ struct Start {
 };
 
 // The capture slot is thread-local, so the thread drops the inherited reference when it ends,
-// whether the routine returns, calls pthread_exit or is cancelled.
+// whether the routine returns, calls pthread_exit or is cancelled. A failure that would leave
+// the routine, where nothing could catch it and the process would abort, fails the test that
+// started the thread instead, when that test ends: its report is in the test's output already.
+// Raised after the test has ended, it is lost to the report like the output printed then.
 void* start_with_capture(void* raw) {
   std::unique_ptr<Start> start(static_cast<Start*>(raw));
   StartRoutine routine = start->routine;
   void* arg = start->arg;
+  CaptureRef test = start->capture;
   install_capture(std::move(start->capture));
   start.reset();
-  return routine(arg);
+  StackOverflowGuard overflow_guard;
+  try {
+    return routine(arg);
+  } catch (report::failure::Failure& failure) {
+    test->keep_helper_failure({failure.take_payload(), failure.location()});
+    return nullptr;
+  }
 }
 
 }  // namespace

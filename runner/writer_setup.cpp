@@ -52,4 +52,14 @@ std::unique_ptr<format::ReportWriter> make_run_writer(ReportFormat format,
   return std::make_unique<format::PrettyWriter>(std::move(out), std::move(settings));
 }
 
+IoResult<std::unique_ptr<format::ReportWriter>> make_report_file_writer(
+    const std::string& path, const format::WriterSettings& settings) {
+  auto output = format::ConsoleOutput::for_file(path);
+  if (!output.ok())
+    return output.error();
+  std::unique_ptr<format::ReportWriter> writer =
+      std::make_unique<format::JunitWriter>(std::move(output.value()), settings);
+  return writer;
+}
+
 }  // namespace runner

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "report/format/report_writer.h"
 #include "runner/run_options.h"
@@ -18,5 +19,9 @@ std::unique_ptr<report::format::ReportWriter> make_listing_writer(ReportFormat f
 // The writer of a run in the format, on standard output.
 std::unique_ptr<report::format::ReportWriter> make_run_writer(
     ReportFormat format, report::format::WriterSettings settings);
+
+// The JUnit writer of a report file besides the chosen format; the file is created or truncated.
+runner::IoResult<std::unique_ptr<report::format::ReportWriter>> make_report_file_writer(
+    const std::string& path, const report::format::WriterSettings& settings);
 
 }  // namespace runner

@@ -1,19 +1,22 @@
 // The tests of a project that uses the runner.
-#include "report/assert.h"
-#include "runner/run_test_table.h"
+#include <string>
 
-namespace tests {
-void adds_up() {
-  assert_equal(2 + 2, 4);
+#include "runner/testing.h"
+
+TR_TEST(example, adds_up) {
+  TR_ASSERT_EQ(2 + 2, 4);
 }
-}  // namespace tests
 
-namespace {
-const runner::TestRecord adds_up = runner::make_test("tests::adds_up", "example_tests.cpp", 6, 6,
-                                                     runner::test_wrapper<tests::adds_up>);
-const runner::TestRecord* const table[] = {&adds_up};
-}  // namespace
+constexpr int evens[] = {0, 2, 4};
+TR_TEST_EACH(example, is_even, evens, n) {
+  TR_ASSERT_EQ(n % 2, 0);
+}
+
+// Fails when run (with --ignored), to show where a failure in this project points.
+TR_TEST(example, fails_on_purpose, runner::ignore("fails when run")) {
+  TR_ASSERT_EQ(std::string("left"), "right");
+}
 
 int main() {
-  return runner::test_main(table);
+  return runner::test_main();
 }

@@ -36,7 +36,18 @@ ConsoleOutput::ConsoleOutput(bool hold_lock, std::optional<terminal::ColorTermin
 }
 
 ConsoleOutput::ConsoleOutput(ConsoleOutput&& other) noexcept
-    : holds_lock_(std::exchange(other.holds_lock_, false)), terminal_(std::move(other.terminal_)) {}
+    : holds_lock_(std::exchange(other.holds_lock_, false)),
+      terminal_(std::move(other.terminal_)),
+      file_(std::move(other.file_)) {}
+
+runner::IoResult<ConsoleOutput> ConsoleOutput::for_file(const std::string& path) {
+  auto created = LogFile::create(path);
+  if (!created.ok())
+    return created.error();
+  ConsoleOutput output(false, std::nullopt);
+  output.file_.emplace(std::move(created.value()));
+  return output;
+}
 
 ConsoleOutput::~ConsoleOutput() {
   if (holds_lock_)
@@ -46,6 +57,8 @@ ConsoleOutput::~ConsoleOutput() {
 // Written to the descriptor at once, under the stream's lock: every piece reaches the reader in
 // one go where the system allows, and a descriptor in non-blocking mode is waited on.
 runner::IoStatus ConsoleOutput::write(std::string_view bytes) {
+  if (file_)
+    return file_->write(bytes);
   flockfile(stdout);
   runner::IoStatus status = flush_stdio();
   if (!status)
@@ -55,6 +68,8 @@ runner::IoStatus ConsoleOutput::write(std::string_view bytes) {
 }
 
 runner::IoStatus ConsoleOutput::flush() {
+  if (file_)
+    return std::nullopt;
   flockfile(stdout);
   runner::IoStatus status = flush_stdio();
   funlockfile(stdout);

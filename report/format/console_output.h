@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "report/format/log_file.h"
 #include "report/terminal/color_terminal.h"
 #include "runner/io_error.h"
 
@@ -23,6 +24,8 @@ class ConsoleOutput {
     return ConsoleOutput(true, terminal::ColorTerminal::open());
   }
   static ConsoleOutput for_run() { return ConsoleOutput(false, terminal::ColorTerminal::open()); }
+  // A report file instead of standard output (created or truncated), never coloured.
+  static runner::IoResult<ConsoleOutput> for_file(const std::string& path);
 
   ConsoleOutput(ConsoleOutput&& other) noexcept;
   ConsoleOutput& operator=(ConsoleOutput&&) = delete;
@@ -44,6 +47,7 @@ class ConsoleOutput {
 
   bool holds_lock_ = false;
   std::optional<terminal::ColorTerminal> terminal_;
+  std::optional<LogFile> file_;  // set for a report file
 };
 
 }  // namespace report::format

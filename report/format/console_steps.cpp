@@ -92,7 +92,10 @@ runner::IoStatus write_outputs(ConsoleOutput& out,
 
 runner::IoStatus write_section(ConsoleOutput& out, const std::vector<runner::TestWithOutput>& list,
                                std::string_view title) {
-  std::string heading = "\n" + std::string(title) + ":\n";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about `"\n" + std::string(t)`.
+  std::string heading = "\n";
+  heading += title;
+  heading += ":\n";
   if (auto error = write_text(out, heading))
     return error;
   const bool printed =

@@ -43,4 +43,12 @@ runner::IoStatus LogFile::write(std::string_view bytes) {
   return write_all(fd_, bytes);
 }
 
+runner::IoStatus touch_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0)
+    return runner::IoError::os(errno);
+  ::close(fd);
+  return std::nullopt;
+}
+
 }  // namespace report::format

@@ -1,6 +1,7 @@
 // The plain-text log of --logfile: one line per listed or finished test.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "runner/io_error.h"
@@ -24,5 +25,8 @@ class LogFile {
   explicit LogFile(int fd) : fd_(fd) {}
   int fd_ = -1;
 };
+
+// Creates the file when it does not exist, leaving it as it is otherwise.
+runner::IoStatus touch_file(const std::string& path);
 
 }  // namespace report::format

@@ -27,8 +27,12 @@ runner::IoStatus TerseWriter::write_result_char(std::string_view character, Colo
   if (auto error = write_colored(out_, settings_.use_color, character, color))
     return error;
   if (result_count_ % line_width == line_width - 1) {
-    std::string progress =
-        " " + std::to_string(result_count_ + 1) + "/" + std::to_string(total_) + "\n";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about `" " + to_string(n)`.
+    std::string progress = " ";
+    progress += std::to_string(result_count_ + 1);
+    progress += '/';
+    progress += std::to_string(total_);
+    progress += '\n';
     if (auto error = write_text(out_, progress))
       return error;
   }

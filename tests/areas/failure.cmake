@@ -2,6 +2,7 @@
 # the process's fatal paths, seen from outside as a user sees them.
 unit_test(failure_test)
 unit_test(render_debug_test)
+unit_test(assert_test)
 
 fixture(failure_fixture)
 fixture(wrong_factorial)
@@ -11,7 +12,9 @@ set(failure_definitions SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(SANITIZE)
   list(APPEND failure_definitions SANITIZED_BUILD=1)
 endif()
-if(TESTRUNNER_LIBBACKTRACE)
+# Frames are named only where the build keeps debug information and the test's frames (an
+# optimised build inlines them away).
+if(TESTRUNNER_LIBBACKTRACE AND CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
   list(APPEND failure_definitions SYMBOLIZED_BACKTRACES=1)
 endif()
 e2e_test(failures_e2e_test failures_test

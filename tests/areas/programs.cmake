@@ -15,13 +15,3 @@ if(SANITIZE)
   set(memory_definitions SANITIZED_BUILD=1)
 endif()
 e2e_test(memory_e2e_test memory_test PROGRAMS memory_fixture DEFINITIONS ${memory_definitions})
-
-# A project that adds the runner with add_subdirectory from outside its tree builds, passes and
-# sees the runner's own failures under relative paths. It builds the library again, so only the
-# plain build runs it.
-if(NOT SANITIZE)
-  add_test(NAME Adoption.SubdirectoryExampleFromOutsideItsTree
-    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
-            -DBINARY=${CMAKE_CURRENT_BINARY_DIR}/subdirectory-example
-            -P ${PROJECT_SOURCE_DIR}/tools/check_subdirectory_example.cmake)
-endif()

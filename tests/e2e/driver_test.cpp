@@ -20,15 +20,7 @@ using testsupport::spawn;
 using testsupport::SpawnOptions;
 using testsupport::SpawnResult;
 
-SpawnResult run(const std::string& program, std::vector<std::string> args,
-                std::map<std::string, std::string> extra_env = {}) {
-  SpawnOptions options;
-  options.args = std::move(args);
-  options.env = testsupport::clean_env();
-  for (auto& [k, v] : extra_env)
-    options.env[k] = v;
-  return spawn(program, options);
-}
+using testsupport::run;
 
 std::string temp_path(const std::string& name) {
   return (std::filesystem::temp_directory_path() /

@@ -235,7 +235,11 @@ TEST(FatalFailure, ExceptionsThatLeaveATest) {
     std::string err_end;  // empty: err_start is all of it
   };
   const std::string here = "runner/fatal_signals.cpp:L:C:\n";
-  const std::string aborting = "thread caused non-unwinding panic. aborting.\n";
+  // The abort names the test; its output is on standard output already.
+  auto aborting = [](const std::string& test) {
+    return "thread caused non-unwinding panic. aborting.\nerror: test " + test +
+           " got signal 6 (SIGABRT) while tests were running: " + test + "\n";
+  };
   const Case cases[] = {
       {"failing::throws_runtime_error",
        0,
@@ -261,7 +265,7 @@ TEST(FatalFailure, ExceptionsThatLeaveATest) {
            ":\nassertion `left == right` failed\n  left: 1\n right: 2\n" + note,
        "thread 'failing::failure_escapes_noexcept' panicked at " + here +
            "panic in a function that cannot unwind\nstack backtrace:\n",
-       aborting},
+       aborting("failing::failure_escapes_noexcept")},
       {"failing::exception_escapes_noexcept",
        SIGABRT,
        {},
@@ -269,14 +273,16 @@ TEST(FatalFailure, ExceptionsThatLeaveATest) {
        "thread 'failing::exception_escapes_noexcept' panicked at " +
            here + "escaped a noexcept function\n" + note,
        "thread 'failing::exception_escapes_noexcept' panicked at " + here +
-           "panic in a function that cannot unwind\n" + aborting,
+           "panic in a function that cannot unwind\n" +
+           aborting("failing::exception_escapes_noexcept"),
        ""},
       {"failing::thread_left_joinable",
        SIGABRT,
        {},
        "test failing::thread_left_joinable ... printed before the abort\n",
        "thread 'failing::thread_left_joinable' panicked at " + here +
-           "terminate called without an active exception\n" + note + aborting,
+           "terminate called without an active exception\n" + note +
+           aborting("failing::thread_left_joinable"),
        ""},
       // The failure in the destructor gets every frame: another failure still propagates.
       {"failing::destructor_during_cleanup",
@@ -288,7 +294,8 @@ TEST(FatalFailure, ExceptionsThatLeaveATest) {
         ":\nfailed in a destructor\nstack backtrace:\n   0: 0x"},
        "",
        "thread 'failing::destructor_during_cleanup' panicked at " + here +
-           "panic in a destructor during cleanup\n" + aborting,
+           "panic in a destructor during cleanup\n" +
+           aborting("failing::destructor_during_cleanup"),
        ""},
   };
   for (const auto& c : cases) {
@@ -311,7 +318,7 @@ TEST(FatalFailure, ExceptionsThatLeaveATest) {
   }
 }
 
-TEST(FatalFailure, StackOverflowIsReportedOtherFaultsAreNot) {
+TEST(FatalFailure, StackOverflowIsReportedOtherFaultsNameTheTest) {
 #if SANITIZED_BUILD
   GTEST_SKIP() << "the sanitizer handles SIGSEGV";
 #else
@@ -331,7 +338,11 @@ TEST(FatalFailure, StackOverflowIsReportedOtherFaultsAreNot) {
        SIGABRT},
       {"failing::overflows_stack", on_main,
        "\nthread 'main' has overflowed its stack\nfatal runtime error: stack overflow\n", SIGABRT},
-      {"failing::segfaults", {}, "", SIGSEGV},
+      {"failing::segfaults",
+       {},
+       "error: test failing::segfaults got signal 11 (SIGSEGV) while tests were running: "
+       "failing::segfaults\n",
+       SIGSEGV},
   };
   rlimit stack{};
   bool main_stack_is_bounded =

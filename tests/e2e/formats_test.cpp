@@ -30,14 +30,7 @@ const Env timed = {{"UNSTABLE_BOOTSTRAP", "1"},
                    {"TEST_TIME_INTEGRATION", "60000,120000"},
                    {"TEST_TIME_DOCTEST", "60000,120000"}};
 
-SpawnResult run(const char* program, std::vector<std::string> args, const Env& extra = {}) {
-  testsupport::SpawnOptions options;
-  options.args = std::move(args);
-  options.env = testsupport::clean_env();
-  for (const auto& [name, value] : extra)
-    options.env[name] = value;
-  return testsupport::spawn(program, options);
-}
+using testsupport::run;
 
 SpawnResult fixture(std::vector<std::string> args, const Env& extra = {}) {
   return run(FORMATS_FIXTURE_PATH, std::move(args), extra);
@@ -253,7 +246,11 @@ TEST(Json, MixedRun) {
   std::vector<std::string> outputs = json_values(r.out, "select(.stdout) | .stdout");
   for (std::string& output : outputs)
     output = normalize(output);
-  EXPECT_EQ(outputs, (std::vector<std::string>{failed_output, "said: " + decoded + "\n"}));
+  // The returned error follows what the test printed.
+  EXPECT_EQ(outputs, (std::vector<std::string>{failed_output, "said: " + decoded +
+                                                                  "\nthe test returned an error: "
+                                                                  "haystack " +
+                                                                  decoded + "\n"}));
 }
 
 TEST(Json, TimedRunWithBenchmarksAndShownOutput) {
@@ -360,7 +357,8 @@ TEST(Junit, TimedRunWithBenchmarksReadsBack) {
   };
   const Case cases[] = {
       {"unknown", "adv::failed " + xml_read, "assert", failed_output_with(xml_read)},
-      {"unknown", "adv::failed_with_message " + xml_read, "assert", "said: " + xml_read + "\n"},
+      {"unknown", "adv::failed_with_message " + xml_read, "assert",
+       "said: " + xml_read + "\nthe test returned an error: haystack " + xml_read + "\n"},
       {"unknown", "adv::passes " + xml_read, "", xml_read + "\n\n<?xml version=\"1.0\"?> ]]]]>"},
       {"adv::slow", xml_read, "timeout", std::nullopt},
       {"doc/lib.rs", "item (line 3)", "", std::nullopt},

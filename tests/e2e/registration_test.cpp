@@ -59,4 +59,20 @@ TEST(Registration, TwoTestsOfOneNameAreRefusedWithBothPlaces) {
       << r.err;
 }
 
+// Registered tests are unit tests, so their JUnit class is their module path; a program built
+// with unstable features takes -Z without UNSTABLE_BOOTSTRAP, and one built without refuses it.
+TEST(Registration, UnstableFeaturesBuiltInAndJunitClassNames) {
+  testsupport::SpawnOptions options;
+  options.args = {"-Zunstable-options", "--format", "junit"};
+  options.env = testsupport::clean_env();
+  const auto built_in = testsupport::spawn(UNSTABLE_FIXTURE_PATH, options);
+  EXPECT_EQ(built_in.exit_code, 0) << built_in.err;
+  EXPECT_NE(built_in.out.find("<testcase classname=\"unstable\" name=\"passes\""),
+            std::string::npos)
+      << built_in.out;
+  const auto refused = testsupport::spawn(REGISTERED_FIXTURE_PATH, options);
+  EXPECT_EQ(refused.exit_code, 101);
+  EXPECT_EQ(refused.err, "error: the option `Z` is only accepted on the nightly compiler\n");
+}
+
 }  // namespace

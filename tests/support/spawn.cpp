@@ -129,6 +129,16 @@ SpawnResult spawn(const std::string& program, const SpawnOptions& options) {
   return result;
 }
 
+SpawnResult run(const std::string& program, std::vector<std::string> args,
+                const std::map<std::string, std::string>& extra) {
+  SpawnOptions options;
+  options.args = std::move(args);
+  options.env = clean_env();
+  for (const auto& [name, value] : extra)
+    options.env[name] = value;
+  return spawn(program, options);
+}
+
 std::map<std::string, std::string> clean_env() {
   std::map<std::string, std::string> env;
   if (const char* path = std::getenv("PATH"))

@@ -32,6 +32,10 @@ struct SpawnResult {
 
 SpawnResult spawn(const std::string& program, const SpawnOptions& options);
 
+// The program run with these arguments, its output piped, in the clean environment plus `extra`.
+SpawnResult run(const std::string& program, std::vector<std::string> args,
+                const std::map<std::string, std::string>& extra = {});
+
 // The environment a test starts from: PATH and HOME only, so the user's settings never leak in.
 std::map<std::string, std::string> clean_env();
 

@@ -477,6 +477,50 @@ TEST(CommandLine, EnvironmentFailuresInTheOrderOfTheChecks) {
   }
 }
 
+// What a sharding test executor sets: the shard, the status file, a report file and a filter.
+TEST(CommandLine, TestExecutorSettings) {
+  struct Case {
+    Env env;
+    std::string result;  // a refusal, or the shard as "total/index"
+  };
+  const std::vector<Case> cases = {
+      {{}, "none"},
+      {{{"TEST_TOTAL_SHARDS", "4"}, {"TEST_SHARD_INDEX", "0"}}, "4/0"},
+      {{{"TEST_TOTAL_SHARDS", "+4"}, {"TEST_SHARD_INDEX", "3"}}, "4/3"},
+      {{{"TEST_TOTAL_SHARDS", "1"}, {"TEST_SHARD_INDEX", "0"}}, "1/0"},
+      {{{"TEST_TOTAL_SHARDS", "4"}, {"TEST_SHARD_INDEX", "4"}},
+       "failure: TEST_SHARD_INDEX is `4`, should be a number below 4."},
+      {{{"TEST_TOTAL_SHARDS", "4"}, {"TEST_SHARD_INDEX", "-1"}},
+       "failure: TEST_SHARD_INDEX is `-1`, should be a number below 4."},
+      {{{"TEST_TOTAL_SHARDS", "0"}, {"TEST_SHARD_INDEX", "0"}},
+       "failure: TEST_TOTAL_SHARDS is `0`, should be a positive integer."},
+      {{{"TEST_TOTAL_SHARDS", "x"}},
+       "failure: TEST_TOTAL_SHARDS is `x`, should be a positive integer."},
+      {{{"TEST_TOTAL_SHARDS", "4"}},
+       "failure: TEST_TOTAL_SHARDS is set, but TEST_SHARD_INDEX is not."},
+      {{{"TEST_SHARD_INDEX", "1"}},
+       "failure: TEST_SHARD_INDEX is set, but TEST_TOTAL_SHARDS is not."},
+  };
+  for (const auto& c : cases) {
+    const ParseResult parsed = parse({}, c.env);
+    std::string result = kind_of(parsed);
+    if (const auto* options = std::get_if<RunOptions>(&parsed)) {
+      result = options->shard ? std::to_string(options->shard->total) + "/" +
+                                    std::to_string(options->shard->index)
+                              : "none";
+    }
+    EXPECT_EQ(result, c.result) << c.env.size();
+  }
+  const ParseResult parsed = parse({"--exact", "a"}, {{"TEST_SHARD_STATUS_FILE", "/tmp/status"},
+                                                      {"XML_OUTPUT_FILE", "/tmp/report.xml"},
+                                                      {"TESTBRIDGE_TEST_ONLY", "tests::b"}});
+  const auto& options = std::get<RunOptions>(parsed);
+  EXPECT_EQ(options.shard_status_file, "/tmp/status");
+  EXPECT_EQ(options.xml_output_file, "/tmp/report.xml");
+  EXPECT_EQ(options.filters, (std::vector<std::string>{"a", "tests::b"}));
+  EXPECT_TRUE(std::get<RunOptions>(parse({}, {{"TESTBRIDGE_TEST_ONLY", ""}})).filters.empty());
+}
+
 // Each variable is looked up only when its value can change the result: never for the help,
 // TEST_THREADS never (a listing does not need it), and nothing after a failure.
 TEST(CommandLine, ReadsOnlyTheVariablesItNeeds) {
@@ -485,15 +529,23 @@ TEST(CommandLine, ReadsOnlyTheVariablesItNeeds) {
     std::vector<std::string> read;
   };
   const Env env = {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_TIME_INTEGRATION", "x"}};
+  // A line that is accepted also reads what a sharding test executor sets, last.
+  const std::vector<std::string> executor = {"TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX",
+                                             "TEST_SHARD_STATUS_FILE", "XML_OUTPUT_FILE",
+                                             "TESTBRIDGE_TEST_ONLY"};
+  auto then_executor = [&](std::vector<std::string> names) {
+    names.insert(names.end(), executor.begin(), executor.end());
+    return names;
+  };
   const std::vector<Case> cases = {
-      {{}, {"TEST_NOCAPTURE"}},
-      {{"--list"}, {"TEST_NOCAPTURE"}},
+      {{}, then_executor({"TEST_NOCAPTURE"})},
+      {{"--list"}, then_executor({"TEST_NOCAPTURE"})},
       {{"--report-time", "--list"}, {}},
-      {{"--nocapture"}, {}},
+      {{"--nocapture"}, then_executor({})},
       {{"-Zunstable-options", "--nocapture"},
-       {"UNSTABLE_BOOTSTRAP", "TEST_SHUFFLE", "TEST_SHUFFLE_SEED"}},
+       then_executor({"UNSTABLE_BOOTSTRAP", "TEST_SHUFFLE", "TEST_SHUFFLE_SEED"})},
       {{"-Zunstable-options", "--shuffle", "--shuffle-seed=1", "--nocapture"},
-       {"UNSTABLE_BOOTSTRAP"}},
+       then_executor({"UNSTABLE_BOOTSTRAP"})},
       {{"-Zunstable-options", "--report-time"},
        {"UNSTABLE_BOOTSTRAP", "TEST_TIME_UNIT", "TEST_TIME_INTEGRATION"}},
       {{"-h", "-Zunstable-options", "--report-time"}, {}},

@@ -80,7 +80,9 @@ TEST(HelpText, EntriesWrapTheirDescriptions) {
     if (option.short_name.empty()) {
       head += "    ";
     } else {
-      head += "-" + std::string(option.short_name) + (option.long_name.empty() ? " " : ", ");
+      head += '-';
+      head += option.short_name;
+      head += option.long_name.empty() ? " " : ", ";
     }
     if (!option.long_name.empty()) {
       head += "--" + std::string(option.long_name) + " ";

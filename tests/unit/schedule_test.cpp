@@ -218,7 +218,9 @@ TEST(StartTest, IgnoredTimedAndCapturedResults) {
       {"marked ignored", timed, true, false, false, false, Kind::Ignored, false, "", ""},
       {"treated as ignored", timed, false, true, false, false, Kind::Ignored, false, "", ""},
       {"passes, timed", timed, false, false, false, true, Kind::Ok, true, "printed\n", ""},
-      {"fails, timed", timed, false, false, true, true, Kind::Failed, true, "printed\n", ""},
+      // A returned error is written into the output, where the failures section shows it.
+      {"fails, timed", timed, false, false, true, true, Kind::Failed, true,
+       "printed\nthe test returned an error: returned\n", ""},
       {"passes, untimed", untimed, false, false, false, true, Kind::Ok, false, "printed\n", ""},
       {"uncaptured", uncaptured, false, false, false, true, Kind::Ok, false, "", "printed\n"},
   };

@@ -1,5 +1,6 @@
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -173,6 +174,38 @@ std::vector<Entry> entries(const std::vector<NumberedTest>& list) {
   for (const auto& [number, record] : list)
     result.push_back({number, record.desc.name, record.function.kind, record.desc.align_name});
   return result;
+}
+
+// The shards of a selection part it: every selected test in exactly one shard, by position.
+TEST(SelectTests, ShardsPartTheSelectionByPosition) {
+  RunOptions options;
+  options.filters = {"a::"};
+  std::vector<std::string> union_of_shards;
+  for (std::uint64_t index = 0; index < 3; ++index) {
+    options.shard = Shard{3, index};
+    std::vector<TestRecord> records = table();
+    select_tests(options, records);
+    for (const auto& name : shown(records))
+      union_of_shards.push_back(name);
+    if (index == 0) {
+      EXPECT_EQ(shown(records), (std::vector<std::string>{"a::alpha", "a::beta_panics_with"}));
+    }
+  }
+  std::sort(union_of_shards.begin(), union_of_shards.end());
+  EXPECT_EQ(union_of_shards, (std::vector<std::string>{"a::alpha", "a::alpha_ignored (ignored)",
+                                                       "a::beta_panics", "a::beta_panics_with"}));
+  // More shards than tests, and a total too large for any position to reach twice.
+  const std::pair<Shard, std::vector<std::string>> sparse[] = {
+      {{10, 9}, {}},
+      {{10, 2}, {"a::beta_panics"}},
+      {{UINT64_MAX, 1}, {"a::alpha_ignored (ignored)"}},
+  };
+  for (const auto& [shard, kept] : sparse) {
+    options.shard = shard;
+    std::vector<TestRecord> records = table();
+    select_tests(options, records);
+    EXPECT_EQ(shown(records), kept) << shard.index;
+  }
 }
 
 std::vector<TestRecord> mixed_kinds() {

@@ -58,7 +58,7 @@ TEST(StdThreadCapture, EveryWayOfStartingAThreadInheritsTheCapture) {
       std::cerr << "err\n";
     });
     runner::install_capture(nullptr);
-    EXPECT_EQ(buffer->copy(), std::string("from ") + starter.name + "\nerr\n");
+    EXPECT_EQ(buffer->take(), std::string("from ") + starter.name + "\nerr\n");
     EXPECT_EQ(buffer.use_count(), 1) << "the ended thread still holds the buffer";
   }
 }
@@ -71,27 +71,50 @@ TEST(StdThreadCapture, ThreadsStartedByAStartedThreadInheritItToo) {
     std::async(std::launch::async, [] { std::cout << "grandchild\n"; }).get();
   }).join();
   runner::install_capture(nullptr);
-  EXPECT_EQ(buffer->copy(), "child\ngrandchild\n");
+  EXPECT_EQ(buffer->take(), "child\ngrandchild\n");
   EXPECT_EQ(buffer.use_count(), 1);
 }
 
 // The capture is the starter's at the moment the thread starts; a helper that fails reports
-// into it under the name of a thread that has none.
+// into it under the name of a thread that has none. A failure that leaves the thread, which would
+// abort the process, ends the thread only and is kept for the test to fail with.
 TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
-  std::thread helper([] {
-    try {
-      report::failure::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
-    } catch (const report::failure::Failure&) {
-    }
-  });
-  runner::install_capture(nullptr);
-  helper.join();
-  EXPECT_TRUE(
-      buffer->copy().starts_with("thread '<unnamed>' panicked at helper.cpp:3:4:\n"
-                                 "helper failed\n"))
-      << buffer->copy();
+  auto raise = [] {
+    report::failure::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
+  };
+  struct Case {
+    const char* label;
+    Body body;
+    const Starter& starter;
+    bool leaves_the_thread;
+  };
+  const Case cases[] = {
+      {"caught in a std::thread",
+       [&] {
+         try {
+           raise();
+         } catch (const report::failure::Failure&) {
+         }
+       },
+       starters[0], false},
+      {"leaves a std::thread", raise, starters[0], true},
+      {"leaves a pthread", raise, starters[3], true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto buffer = std::make_shared<runner::CaptureBuffer>();
+    runner::install_capture(buffer);
+    c.starter.start_and_wait(c.body);
+    runner::install_capture(nullptr);
+    std::string bytes = buffer->take();
+    EXPECT_TRUE(
+        bytes.starts_with("thread '<unnamed>' panicked at helper.cpp:3:4:\nhelper failed\n"))
+        << bytes;
+    auto failure = buffer->take_helper_failure();
+    EXPECT_EQ(
+        failure ? report::failure::payload_text(*failure) : std::nullopt,
+        c.leaves_the_thread ? std::optional<std::string_view>("helper failed") : std::nullopt);
+  }
 }
 
 TEST(StdThreadCapture, AThreadStartedWithoutACaptureHasNone) {
@@ -141,7 +164,7 @@ TEST(StdThreadCapture, PthreadExitAndCancellationDropTheInheritedReference) {
   runner::install_capture(nullptr);
   EXPECT_EQ(result, PTHREAD_CANCELED);
   EXPECT_EQ(buffer.use_count(), 1) << "after cancellation";
-  EXPECT_EQ(buffer->copy(), "before pthread_exit\nwaiting\n");
+  EXPECT_EQ(buffer->take(), "before pthread_exit\nwaiting\n");
 }
 
 // The runner's threads pass the capture on themselves; going through the same pthread_create
@@ -155,7 +178,7 @@ TEST(StdThreadCapture, RunnerThreadsStartedUnderACaptureWriteIntoItOnce) {
   runner::install_capture(nullptr);
   ASSERT_TRUE(std::holds_alternative<runner::TestThread>(started));
   EXPECT_FALSE(std::get<runner::TestThread>(started).join().failed);
-  EXPECT_EQ(buffer->copy(), "from thread 'helper'\n");
+  EXPECT_EQ(buffer->take(), "from thread 'helper'\n");
   EXPECT_EQ(buffer.use_count(), 1);
 }
 

@@ -1,0 +1,26 @@
+// The tests of a project that uses the runner.
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "runner/testing.h"
+
+TR_TEST(example, adds_up) {
+  TR_ASSERT_EQ(2 + 2, 4);
+}
+
+constexpr int evens[] = {0, 2, 4};
+TR_TEST_EACH(example, is_even, evens, n) {
+  TR_ASSERT_EQ(n % 2, 0);
+}
+
+// Fails when run (with --ignored), to show where a failure in this project points and that what
+// a std::thread prints lands in the test's output.
+TR_TEST(example, fails_on_purpose, runner::ignore("fails when run")) {
+  std::thread([] { std::cout << "printed by a std::thread\n"; }).join();
+  TR_ASSERT_EQ(std::string("left"), "right");
+}
+
+int main() {
+  return runner::test_main();
+}

@@ -1,0 +1,353 @@
+// What the assertion macros evaluate: comparisons in which C strings are texts and integers of
+// different signedness compare by value, the floating-point and text checks, and the messages
+// that their failures show.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "report/failure/render_debug.h"
+
+namespace report::failure {
+
+enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+// Whether `left op right` holds. A C string (a pointer to characters or an array of them)
+// compared with another text compares by content; a null one equals only another null one and
+// is less than every text. Integers of different signedness compare by their values. An array
+// of other elements equals a range of the same length whose elements equal its own (== and !=
+// only).
+template <Comparison op, class L, class R>
+bool compare(const L& left, const R& right);
+
+// "assertion `left == right` failed", ": " and the message if there is one, then the values:
+//   "\n  left: " rendered left, "\n right: " rendered right.
+// For two unequal ranges, further lines give their sizes when these differ and the first index
+// at which their elements differ.
+template <Comparison op, class L, class R>
+std::string comparison_failure(const L& left, const R& right,
+                               const std::optional<std::string>& message = std::nullopt);
+
+// |left - right| <= tolerance in the common floating-point type, double for integers. Equal
+// values pass, also two equal infinities; a NaN never does.
+template <class L, class R, class T>
+bool is_near(const L& left, const R& right, const T& tolerance);
+template <class L, class R, class T>
+std::string near_failure(const L& left, const R& right, const T& tolerance,
+                         const std::optional<std::string>& message = std::nullopt);
+
+// At most max_ulps representable values lie between left and right, counted in their common
+// type, float or double; 0.0 and -0.0 are 0 apart, a NaN is never near.
+template <class L, class R>
+bool is_near_ulps(const L& left, const R& right, std::uint64_t max_ulps);
+template <class L, class R>
+std::string near_ulps_failure(const L& left, const R& right, std::uint64_t max_ulps,
+                              const std::optional<std::string>& message = std::nullopt);
+
+// Whether the text contains the part; a null C string contains nothing and is in nothing.
+template <class T, class P>
+bool contains(const T& text, const P& part);
+template <class T, class P>
+std::string contains_failure(const T& text, const P& part,
+                             const std::optional<std::string>& message = std::nullopt);
+
+// "assertion failed: " and the condition's source text, then ": " and the message if any.
+std::string condition_failure(std::string_view condition,
+                              const std::optional<std::string>& message = std::nullopt);
+// "assertion `STATEMENT throws EXCEPTION` failed", then " thrown: " and what was thrown
+// instead, "nothing" when none was.
+std::string throws_failure(std::string_view statement, std::string_view exception,
+                           const std::optional<std::string>& thrown,
+                           const std::optional<std::string>& message = std::nullopt);
+// "assertion `STATEMENT does not throw` failed", then " thrown: " and what was thrown.
+std::string no_throw_failure(std::string_view statement, std::string_view thrown,
+                             const std::optional<std::string>& message = std::nullopt);
+
+// The optional message of an assertion: one text.
+inline std::string message_text(std::string_view message) {
+  return std::string(message);
+}
+
+// Inside a catch handler: the exception being handled as messages show it, its type and, for a
+// std::exception or a text, the text: `std::out_of_range: "index 4"`, `int`. A Failure is
+// rethrown instead: its report has been written already and it goes on ending the test.
+std::string describe_current_exception();
+
+// "assertion `CONDITION` failed", ": " and the message if any, then one line per value with the
+// labels right-aligned one column past the longest, so that the values line up.
+struct MessageLine {
+  std::string_view label;
+  std::string value;
+};
+std::string failure_message(std::string_view condition, const std::optional<std::string>& message,
+                            std::initializer_list<MessageLine> lines);
+
+// The message of a failed comparison from its operator and rendered operands.
+std::string assertion_message(std::string_view op, std::string_view left, std::string_view right,
+                              const std::optional<std::string>& message);
+
+// ---- Implementation ----
+
+namespace detail {
+
+template <class T>
+concept comparable_integer =
+    std::integral<T> || std::same_as<T, Int128> || std::same_as<T, Uint128>;
+
+template <class T>
+inline constexpr bool signed_integer = std::is_signed_v<T> || std::same_as<T, Int128>;
+
+template <class L, class R>
+inline constexpr bool differently_signed = signed_integer<L> != signed_integer<R>;
+
+template <class L, class R>
+concept mixed_sign = comparable_integer<L> && comparable_integer<R> && differently_signed<L, R>;
+
+template <class L, class R>
+concept same_unit_texts = text<L> && text<R> && std::same_as<text_unit_t<L>, text_unit_t<R>>;
+
+template <class L, class R>
+concept c_text_comparison = same_unit_texts<L, R> && !(std::is_class_v<L> && std::is_class_v<R>);
+
+template <class L, class R>
+concept array_comparison =
+    range<L> && range<R> && !text<L> && !text<R> && !(std::is_class_v<L> && std::is_class_v<R>);
+
+// Through the widest types: a negative value is less than every unsigned one.
+constexpr std::strong_ordering order_mixed(Int128 signed_value, Uint128 unsigned_value) {
+  return signed_value < 0 ? std::strong_ordering::less
+                          : static_cast<Uint128>(signed_value) <=> unsigned_value;
+}
+
+template <Comparison op>
+constexpr bool holds(std::strong_ordering order) {
+  if constexpr (op == Comparison::Equal)
+    return order == 0;
+  else if constexpr (op == Comparison::NotEqual)
+    return order != 0;
+  else if constexpr (op == Comparison::Less)
+    return order < 0;
+  else if constexpr (op == Comparison::LessEqual)
+    return order <= 0;
+  else if constexpr (op == Comparison::Greater)
+    return order > 0;
+  else
+    return order >= 0;
+}
+
+template <Comparison op, class L, class R>
+bool holds(const L& left, const R& right) {
+  if constexpr (op == Comparison::Equal)
+    return static_cast<bool>(left == right);
+  else if constexpr (op == Comparison::NotEqual)
+    return static_cast<bool>(left != right);
+  else if constexpr (op == Comparison::Less)
+    return static_cast<bool>(left < right);
+  else if constexpr (op == Comparison::LessEqual)
+    return static_cast<bool>(left <= right);
+  else if constexpr (op == Comparison::Greater)
+    return static_cast<bool>(left > right);
+  else
+    return static_cast<bool>(left >= right);
+}
+
+constexpr std::string_view operator_text(Comparison op) {
+  switch (op) {
+    case Comparison::Equal:
+      return "==";
+    case Comparison::NotEqual:
+      return "!=";
+    case Comparison::Less:
+      return "<";
+    case Comparison::LessEqual:
+      return "<=";
+    case Comparison::Greater:
+      return ">";
+    case Comparison::GreaterEqual:
+      return ">=";
+  }
+  return "";
+}
+
+template <class T>
+concept unordered = requires {
+  typename T::hasher;
+};
+
+template <class L, class R>
+concept equality_comparable_elements = requires(const element_t<L>& left,
+                                                const element_t<R>& right) {
+  left == right;
+};
+
+// Ranges whose elements can be told apart index by index; unordered containers have no index
+// that means anything.
+template <class L, class R>
+concept indexed_ranges = range<L> && range<R> && !text<L> && !text<R> && !unordered<L> &&
+                         !unordered<R> && equality_comparable_elements<L, R>;
+
+struct RangeDifference {
+  std::size_t left_size = 0;
+  std::size_t right_size = 0;
+  std::optional<std::size_t> index;  // of the first elements that differ, if any do
+  std::string left_element;
+  std::string right_element;
+};
+
+// The lines that describe the difference, each starting with a line feed.
+std::string difference_lines(const RangeDifference& difference);
+
+template <class L, class R>
+RangeDifference range_difference(const L& left, const R& right) {
+  RangeDifference difference;
+  auto l = std::ranges::begin(left);
+  auto r = std::ranges::begin(right);
+  const auto left_end = std::ranges::end(left);
+  const auto right_end = std::ranges::end(right);
+  std::size_t index = 0;
+  for (; l != left_end && r != right_end; ++l, ++r, ++index) {
+    if (!compare<Comparison::Equal>(*l, *r)) {
+      difference.index = index;
+      difference.left_element = render_debug(*l);
+      difference.right_element = render_debug(*r);
+      break;
+    }
+  }
+  difference.left_size = index;
+  difference.right_size = index;
+  for (; l != left_end; ++l)
+    ++difference.left_size;
+  for (; r != right_end; ++r)
+    ++difference.right_size;
+  return difference;
+}
+
+template <class L, class R>
+bool elements_equal(const L& left, const R& right) {
+  auto l = std::ranges::begin(left);
+  auto r = std::ranges::begin(right);
+  const auto left_end = std::ranges::end(left);
+  const auto right_end = std::ranges::end(right);
+  for (; l != left_end && r != right_end; ++l, ++r) {
+    if (!compare<Comparison::Equal>(*l, *r))
+      return false;
+  }
+  return l == left_end && r == right_end;
+}
+
+template <class L, class R, class T>
+using near_type = std::conditional_t<std::is_floating_point_v<std::common_type_t<L, R, T>>,
+                                     std::common_type_t<L, R, T>, double>;
+
+template <class L, class R>
+using ulps_type = near_type<L, R, L>;
+
+template <class T>
+concept arithmetic = std::is_arithmetic_v<T>;
+
+template <class L, class R>
+concept ulps_comparable = arithmetic<L> && arithmetic<R> &&
+    (std::same_as<ulps_type<L, R>, float> || std::same_as<ulps_type<L, R>, double>);
+
+bool within_tolerance(float left, float right, float tolerance);
+bool within_tolerance(double left, double right, double tolerance);
+bool within_tolerance(long double left, long double right, long double tolerance);
+float distance(float left, float right);
+double distance(double left, double right);
+long double distance(long double left, long double right);
+// How many representable values apart; none when either is NaN.
+std::optional<std::uint64_t> ulps_apart(float left, float right);
+std::optional<std::uint64_t> ulps_apart(double left, double right);
+
+}  // namespace detail
+
+template <Comparison op, class L, class R>
+bool compare(const L& left, const R& right) {
+  if constexpr (detail::c_text_comparison<L, R>) {
+    return detail::holds<op>(detail::text_view(left), detail::text_view(right));
+  } else if constexpr (detail::array_comparison<L, R>) {
+    static_assert(op == Comparison::Equal || op == Comparison::NotEqual,
+                  "arrays compare element by element, with == and != only");
+    return detail::elements_equal(left, right) == (op == Comparison::Equal);
+  } else if constexpr (detail::mixed_sign<L, R>) {
+    if constexpr (detail::signed_integer<L>)
+      return detail::holds<op>(detail::order_mixed(left, right));
+    else
+      return detail::holds<op>(0 <=> detail::order_mixed(right, left));
+  } else {
+    return detail::holds<op>(left, right);
+  }
+}
+
+template <Comparison op, class L, class R>
+std::string comparison_failure(const L& left, const R& right,
+                               const std::optional<std::string>& message) {
+  std::string text = assertion_message(detail::operator_text(op), render_debug(left),
+                                       render_debug(right), message);
+  if constexpr (op == Comparison::Equal && detail::indexed_ranges<L, R>)
+    text += detail::difference_lines(detail::range_difference(left, right));
+  return text;
+}
+
+template <class L, class R, class T>
+bool is_near(const L& left, const R& right, const T& tolerance) {
+  using F = detail::near_type<L, R, T>;
+  return detail::within_tolerance(static_cast<F>(left), static_cast<F>(right),
+                                  static_cast<F>(tolerance));
+}
+
+template <class L, class R, class T>
+std::string near_failure(const L& left, const R& right, const T& tolerance,
+                         const std::optional<std::string>& message) {
+  using F = detail::near_type<L, R, T>;
+  return failure_message("|left - right| <= tolerance", message,
+                         {{"left", render_debug(left)},
+                          {"right", render_debug(right)},
+                          {"tolerance", render_debug(tolerance)},
+                          {"difference", render_debug(detail::distance(static_cast<F>(left),
+                                                                       static_cast<F>(right)))}});
+}
+
+template <class L, class R>
+bool is_near_ulps(const L& left, const R& right, std::uint64_t max_ulps) {
+  static_assert(detail::ulps_comparable<L, R>, "ULPs are counted between floats or doubles");
+  using F = detail::ulps_type<L, R>;
+  const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
+  return apart && *apart <= max_ulps;
+}
+
+template <class L, class R>
+std::string near_ulps_failure(const L& left, const R& right, std::uint64_t max_ulps,
+                              const std::optional<std::string>& message) {
+  using F = detail::ulps_type<L, R>;
+  const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
+  return failure_message("ulps(left, right) <= max_ulps", message,
+                         {{"left", render_debug(left)},
+                          {"right", render_debug(right)},
+                          {"max_ulps", render_debug_unsigned(max_ulps)},
+                          {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}});
+}
+
+template <class T, class P>
+bool contains(const T& text, const P& part) {
+  static_assert(detail::same_unit_texts<T, P>, "both must be texts of the same character type");
+  const auto whole = detail::text_view(text);
+  const auto piece = detail::text_view(part);
+  return whole && piece && whole->find(*piece) != whole->npos;
+}
+
+template <class T, class P>
+std::string contains_failure(const T& text, const P& part,
+                             const std::optional<std::string>& message) {
+  return failure_message("text contains part", message,
+                         {{"text", render_debug(text)}, {"part", render_debug(part)}});
+}
+
+}  // namespace report::failure

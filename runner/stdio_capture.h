@@ -1,0 +1,11 @@
+// C stdio's side of the capture: printf, puts, fwrite and the like on stdout and stderr.
+#pragma once
+
+namespace runner {
+
+// Points stdout and stderr at unbuffered streams that hand every write to the calling thread's
+// capture, or else straight to descriptor 1 or 2, for the rest of the process. Unbuffered, so no
+// thread's bytes wait in a buffer that another thread's write then flushes to the wrong place.
+void route_c_stdio();
+
+}  // namespace runner
