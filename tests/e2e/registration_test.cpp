@@ -2,6 +2,7 @@
 // cases of one body, fixtures, several files and a hand-written table in one program.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ TEST(Registration, RunShowsEachOutcome) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(
       testsupport::matches_expected("registration/run.txt", testsupport::normalize_times(r.out)));
+  // The same run as events, times left out.
+  const auto json = run(REGISTERED_FIXTURE_PATH,
+                        {"--test-threads", "1", "-Zunstable-options", "--format", "json"});
+  EXPECT_EQ(json.exit_code, 101) << json.err;
+  static const std::regex time(", \"exec_time\": [0-9.]+");
+  EXPECT_TRUE(testsupport::matches_expected("registration/run.jsonl",
+                                            std::regex_replace(json.out, time, "")));
 }
 
 TEST(Registration, CasesAreFilteredLikeAnyTest) {
@@ -50,7 +58,7 @@ TEST(Registration, TwoTestsOfOneNameAreRefusedWithBothPlaces) {
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(r.err.starts_with("thread 'main' panicked at runner/registry.cpp:")) << r.err;
-  const std::string first = "tests/fixtures/registered/arithmetic.cpp:7:21";
+  const std::string first = "tests/fixtures/registered/arithmetic.cpp:9:21";
   const std::string second = "tests/fixtures/registered/duplicate.cpp:4:21";
   EXPECT_TRUE(r.err.find("two tests are named arithmetic::adds: at " + first + " and at " +
                          second) != std::string::npos ||

@@ -35,7 +35,7 @@ std::vector<std::string> reported(const std::string& out) {
 
 TEST(Sharding, ShardsTogetherRunEverySelectedTestOnce) {
   std::vector<std::string> whole = reported(run({"--test-threads", "1", "arithmetic"}).out);
-  ASSERT_EQ(whole.size(), 11u);
+  ASSERT_EQ(whole.size(), 13u);
   testsupport::TempDir dir("sharding");
   std::vector<std::string> union_of_shards;
   for (int index = 0; index < 3; ++index) {
