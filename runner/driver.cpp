@@ -64,6 +64,8 @@ IoStatus handle_event(const RunEvent& event, RunWriters& writers, RunState& stat
   };
   if (auto* started = std::get_if<TestStarted>(&event))
     return to_format_and_file([&](format::ReportWriter& w) { return w.test_start(started->test); });
+  if (std::holds_alternative<OutputSync>(event))
+    return to_format_and_file([](format::ReportWriter& w) { return w.flush(); });
   if (auto* timed_out = std::get_if<TestTimedOut>(&event)) {
     return to_format_and_file(
         [&](format::ReportWriter& w) { return w.test_timeout(timed_out->test); });
@@ -158,7 +160,9 @@ IoStatus console_listing(const RunOptions& options, std::vector<TestRecord> reco
         return error;
     }
   }
-  return writer->listing_end(totals);
+  if (auto error = writer->listing_end(totals))
+    return error;
+  return writer->flush();
 }
 
 IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> records) {
@@ -209,13 +213,20 @@ IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> re
     return *error;
   state.exec_time = Duration::between(start, std::chrono::steady_clock::now());
   if (!options.fail_fast && state.current_test_count() != state.total) {
+    writer->flush();
     raise_on_main_thread("the run reported " + std::to_string(state.current_test_count()) +
                          " results for " + std::to_string(state.total) + " tests");
   }
   auto succeeded = writer->run_end(state);
-  if (succeeded.ok() && report_file) {
+  if (!succeeded.ok())
+    return succeeded;
+  if (auto error = writer->flush())
+    return *error;
+  if (report_file) {
     if (auto written = report_file->run_end(state); !written.ok())
       return written.error();
+    if (auto error = report_file->flush())
+      return *error;
   }
   return succeeded;
 }

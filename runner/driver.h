@@ -26,5 +26,4 @@ IoStatus console_listing(const RunOptions& options, std::vector<TestRecord> reco
 // Runs the selected tests; gives whether no test failed.
 IoResult<bool> console_run(const RunOptions& options, std::vector<TestRecord> records);
 
-
 }  // namespace runner

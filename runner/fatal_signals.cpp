@@ -39,6 +39,7 @@ struct OverflowInfo {
 
 // Written once at start-up, before any other thread exists.
 std::atomic<bool> handlers_are_ours{false};
+std::string_view main_thread_name;
 
 // Dies of `signal` as the system would, whatever this process had made of it.
 [[noreturn]] void die_of(int signal) {
@@ -241,7 +242,7 @@ bool has_default_action(const struct sigaction& action) {
 
 }  // namespace
 
-bool install_fatal_signal_handlers(std::string_view main_thread_name) {
+bool install_fatal_signal_handlers(std::string_view name) {
   bool ours = false;
   for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
     struct sigaction current {};
@@ -263,8 +264,14 @@ bool install_fatal_signal_handlers(std::string_view main_thread_name) {
     if (!mapping || !install_alt_stack(*mapping))
       return false;
   }
-  register_guard(main_thread_name.data(), main_thread_name.size());
+  main_thread_name = name;
   return true;
+}
+
+void guard_main_thread_stack() {
+  if (!handlers_are_ours.load(std::memory_order_relaxed) || overflow_info.guard_end != 0)
+    return;
+  register_guard(main_thread_name.data(), main_thread_name.size());
 }
 
 void install_terminate_handler() {
@@ -294,6 +301,17 @@ StackOverflowGuard::StackOverflowGuard() {
   } else {
     register_guard(nullptr, 0);
   }
+}
+
+StackOverflowGuard::StackOverflowGuard(const KnownStack& stack, std::string_view name) {
+  if (!handlers_are_ours.load(std::memory_order_relaxed))
+    return;
+  stack_t alternate{};
+  alternate.ss_sp = stack.alt_stack;
+  alternate.ss_size = stack.alt_size;
+  if (sigaltstack(&alternate, nullptr) != 0)
+    return;
+  overflow_info = OverflowInfo{stack.guard_start, stack.guard_end, name.data(), name.size()};
 }
 
 StackOverflowGuard::~StackOverflowGuard() {

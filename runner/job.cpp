@@ -8,6 +8,7 @@
 #include "report/failure/failure.h"
 #include "runner/capture.h"
 #include "runner/classify.h"
+#include "runner/fatal_signals.h"
 #include "runner/in_flight.h"
 
 namespace runner {
@@ -97,6 +98,22 @@ struct TestJob {
   ResultChannel::Sender sender;
   bool nocapture;
   std::optional<TimingOptions> timing;
+  FinishedTest finished;
+
+  // The test's whole life on its thread: the result goes out only once nothing of the test can
+  // fail any more, so the run loop need not wait for the thread's end to report it.
+  void run_and_send() {
+    ThreadEnd end;
+    try {
+      run();
+    } catch (...) {
+      if (handling_thread_exit())
+        throw;
+      end.failed = true;
+    }
+    apply_thread_end(end, finished);
+    sender.send(std::move(finished));
+  }
 
   void run() {
     auto buffer = std::make_shared<CaptureBuffer>();
@@ -130,13 +147,14 @@ struct TestJob {
     TestOutcome outcome = classify(test.desc, payload ? &*payload : nullptr, timing, exec_time);
     payload.reset();
     in_flight.end();  // the name moves into the result
-    sender.send(FinishedTest{number, std::move(test.desc), test.function.kind, std::move(outcome),
-                             exec_time, buffer->take()});
+    finished = FinishedTest{number,    std::move(test.desc), test.function.kind, std::move(outcome),
+                            exec_time, buffer->take()};
   }
 };
 
 void measure_benchmark(const RunOptions& options, TestNumber number, TestRecord& test,
                        const ResultChannel::Sender& sender) {
+  guard_main_thread_stack();
   auto buffer = std::make_shared<CaptureBuffer>();
   InFlightTest in_flight(test.desc.name, buffer);
   if (!options.nocapture)
@@ -162,7 +180,7 @@ void measure_benchmark(const RunOptions& options, TestNumber number, TestRecord&
 
 std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ignored,
                                      TestNumber number, TestRecord test,
-                                     ResultChannel::Sender sender) {
+                                     ResultChannel::Sender sender, CpuPin* pin) {
   if (treat_as_ignored || test.desc.ignore) {
     sender.send(FinishedTest{number,
                              std::move(test.desc),
@@ -179,16 +197,22 @@ std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ig
   }
   std::string name = test.desc.name;
   auto job = std::make_shared<TestJob>(
-      TestJob{number, std::move(test), std::move(sender), options.nocapture, options.timing});
-  auto started = spawn_named_thread(std::move(name), [job] { job->run(); });
+      TestJob{number, std::move(test), std::move(sender), options.nocapture, options.timing, {}});
+  auto started = spawn_named_thread(
+      std::move(name), [job] { job->run_and_send(); }, pin);
   if (auto* thread = std::get_if<TestThread>(&started))
     return std::move(*thread);
   int error = std::get<int>(started);
   if (error == EAGAIN) {
     // A test that ends its thread here has sent its result on the way out; the driver's thread
-    // goes on with the run.
-    run_surviving_thread_end([](void* context) { static_cast<TestJob*>(context)->run(); },
+    // goes on with the run, on its usual CPU mask while the test runs.
+    guard_main_thread_stack();
+    if (pin != nullptr)
+      pin->pause();
+    run_surviving_thread_end([](void* context) { static_cast<TestJob*>(context)->run_and_send(); },
                              job.get());
+    if (pin != nullptr)
+      pin->resume();
     return std::nullopt;
   }
   report::failure::raise_failure(

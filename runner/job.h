@@ -13,10 +13,11 @@
 namespace runner {
 
 // Sends exactly one FinishedTest for the test: before returning when no thread is returned,
-// else from the started thread.
+// else from the started thread, once the test's failures are all counted (the thread then only
+// ends). With a pin, the thread starts on the pinned CPU.
 std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ignored,
                                      TestNumber number, TestRecord test,
-                                     ResultChannel::Sender sender);
+                                     ResultChannel::Sender sender, CpuPin* pin = nullptr);
 
 // Waits for the test's thread, if any; a thread that failed after reporting success turns the
 // test into a failure.

@@ -3,10 +3,13 @@
 namespace runner {
 
 bool ResultChannel::Sender::send(FinishedTest finished) const {
-  std::lock_guard lock(state_->mutex);
-  if (state_->receiver_gone)
-    return false;
-  state_->queue.push_back(std::move(finished));
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->receiver_gone)
+      return false;
+    state_->queue.push_back(std::move(finished));
+  }
+  // Outside the lock, so that the woken receiver does not wait for it at once.
   state_->ready.notify_one();
   return true;
 }
@@ -34,6 +37,20 @@ std::optional<FinishedTest> ResultChannel::receive_until(
   FinishedTest finished = std::move(state_->queue.front());
   state_->queue.pop_front();
   return finished;
+}
+
+bool ResultChannel::receive_all(std::optional<std::chrono::steady_clock::time_point> deadline,
+                                std::vector<FinishedTest>& into) {
+  std::unique_lock lock(state_->mutex);
+  auto ready = [&] { return !state_->queue.empty(); };
+  if (!deadline)
+    state_->ready.wait(lock, ready);
+  else if (!state_->ready.wait_until(lock, *deadline, ready))
+    return false;
+  for (FinishedTest& finished : state_->queue)
+    into.push_back(std::move(finished));
+  state_->queue.clear();
+  return true;
 }
 
 }  // namespace runner

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "runner/finished.h"
 
@@ -44,6 +45,10 @@ class ResultChannel {
   FinishedTest receive();
   // Waits until the deadline; nothing when it passed first.
   std::optional<FinishedTest> receive_until(std::chrono::steady_clock::time_point deadline);
+  // Waits until something arrived or the deadline (none: without limit) passed; appends
+  // everything that arrived, in order, and gives whether there was anything.
+  bool receive_all(std::optional<std::chrono::steady_clock::time_point> deadline,
+                   std::vector<FinishedTest>& into);
 
  private:
   std::shared_ptr<State> state_;

@@ -1,7 +1,8 @@
 #include "runner/schedule.h"
 
+#include <algorithm>
 #include <deque>
-#include <unordered_map>
+#include <vector>
 
 #include "runner/job.h"
 #include "runner/result_channel.h"
@@ -18,21 +19,35 @@ struct PendingWarning {
   Clock::time_point deadline;
 };
 
-IoStatus finish(std::optional<TestThread> thread, FinishedTest finished,
-                const EventHandler& handle_event) {
-  join_test(std::move(thread), finished);
+// The loop's output goes out before it starts a test or waits: what stands on the screen is
+// never behind what the test sees, and a pass of the loop writes once.
+IoStatus sync_output(const EventHandler& handle_event) {
+  return handle_event(OutputSync{});
+}
+
+// Waits for the thread before taking its result: once it has ended, the result is there, and
+// the driver sleeps once per test.
+IoStatus finish_serially(std::optional<TestThread> thread, ResultChannel& channel,
+                         const EventHandler& handle_event) {
+  ThreadEnd end = thread ? thread->join() : ThreadEnd{};
+  FinishedTest finished = channel.receive();
+  apply_thread_end(end, finished);
   return handle_event(TestFinished{finished});
 }
 
 IoStatus run_serially(const RunOptions& options, std::vector<NumberedTest>& tests,
                       ResultChannel& channel, const EventHandler& handle_event) {
   bool treat_as_ignored = !options.run_tests;
+  // Each test starts on the CPU where the driver waits for it.
+  CpuPin pin;
   for (auto& [number, record] : tests) {
     if (auto error = handle_event(TestStarted{record.desc}))
       return error;
+    if (auto error = sync_output(handle_event))
+      return error;
     auto thread =
-        start_test(options, treat_as_ignored, number, std::move(record), channel.sender());
-    if (auto error = finish(std::move(thread), channel.receive(), handle_event))
+        start_test(options, treat_as_ignored, number, std::move(record), channel.sender(), &pin);
+    if (auto error = finish_serially(std::move(thread), channel, handle_event))
       return error;
   }
   return std::nullopt;
@@ -48,54 +63,93 @@ std::optional<Clock::time_point> deadline_after(Clock::time_point now,
   return now + wait;
 }
 
+struct RunningTest {
+  TestNumber number;
+  std::optional<TestThread> thread;
+};
+
+// Threads whose results are in; they are only ending, and are joined once they have, so that
+// the driver never waits for an end and their stacks serve the next tests.
+class EndingThreads {
+ public:
+  void add(TestThread thread) { threads_.push_back(std::move(thread)); }
+  void join_ended() {
+    std::erase_if(threads_, [](TestThread& thread) { return thread.try_join().has_value(); });
+  }
+  void join_all() {
+    for (TestThread& thread : threads_)
+      thread.join();
+    threads_.clear();
+  }
+
+ private:
+  std::vector<TestThread> threads_;
+};
+
 IoStatus run_in_parallel(const RunOptions& options, std::vector<NumberedTest>& tests,
                          ResultChannel& channel, const EventHandler& handle_event,
                          const LoopSettings& settings) {
   bool treat_as_ignored = !options.run_tests;
-  std::unordered_map<TestNumber, std::optional<TestThread>> running;
+  std::vector<RunningTest> running;
+  EndingThreads ending;
   std::deque<PendingWarning> warnings;
+  std::vector<FinishedTest> received;
   std::size_t next = 0;
-  std::uint64_t in_flight = 0;
-  while (in_flight > 0 || next < tests.size()) {
-    while (in_flight < settings.concurrency && next < tests.size()) {
+  while (!running.empty() || next < tests.size()) {
+    if (running.size() < settings.concurrency && next < tests.size())
+      ending.join_ended();
+    while (running.size() < settings.concurrency && next < tests.size()) {
       auto& [number, record] = tests[next++];
       auto deadline = deadline_after(Clock::now(), settings.warning);
       if (auto error = handle_event(TestStarted{record.desc}))
         return error;
+      if (auto error = sync_output(handle_event))
+        return error;
       if (deadline)
         warnings.push_back({number, record.desc, *deadline});
       TestNumber started = number;
-      running.emplace(started, start_test(options, treat_as_ignored, started, std::move(record),
-                                          channel.sender()));
-      ++in_flight;
+      running.push_back({started, start_test(options, treat_as_ignored, started, std::move(record),
+                                             channel.sender())});
     }
-    std::optional<FinishedTest> received;
-    while (!received) {
-      if (warnings.empty()) {
-        received = channel.receive();
-      } else {
-        received = channel.receive_until(warnings.front().deadline);
-      }
+    if (auto error = sync_output(handle_event))
+      return error;
+    received.clear();
+    while (received.empty()) {
+      std::optional<Clock::time_point> wait_until;
+      if (!warnings.empty())
+        wait_until = warnings.front().deadline;
+      channel.receive_all(wait_until, received);
       auto now = Clock::now();
       while (!warnings.empty() && warnings.front().deadline <= now) {
         PendingWarning expired = std::move(warnings.front());
         warnings.pop_front();
-        if (running.contains(expired.number)) {
+        bool still_running = std::any_of(running.begin(), running.end(), [&](const RunningTest& r) {
+          return r.number == expired.number;
+        });
+        if (still_running) {
           if (auto error = handle_event(TestTimedOut{expired.test}))
             return error;
         }
       }
+      if (received.empty()) {
+        if (auto error = sync_output(handle_event))
+          return error;
+      }
     }
-    auto entry = running.find(received->number);
-    std::optional<TestThread> thread;
-    if (entry != running.end()) {
-      thread = std::move(entry->second);
-      running.erase(entry);
+    for (FinishedTest& finished : received) {
+      auto entry = std::find_if(running.begin(), running.end(),
+                                [&](const RunningTest& r) { return r.number == finished.number; });
+      if (entry != running.end()) {
+        // The thread has counted its failures into the result already.
+        if (entry->thread)
+          ending.add(std::move(*entry->thread));
+        running.erase(entry);
+      }
+      if (auto error = handle_event(TestFinished{finished}))
+        return error;
     }
-    if (auto error = finish(std::move(thread), std::move(*received), handle_event))
-      return error;
-    --in_flight;
   }
+  ending.join_all();
   return std::nullopt;
 }
 
@@ -113,11 +167,13 @@ IoStatus run_selection(const RunOptions& options, Selection& selection,
   for (auto& [number, record] : selection.benchmarks) {
     if (auto error = handle_event(TestStarted{record.desc}))
       return error;
+    if (auto error = sync_output(handle_event))
+      return error;
     auto thread = start_test(options, false, number, std::move(record), channel.sender());
-    if (auto error = finish(std::move(thread), channel.receive(), handle_event))
+    if (auto error = finish_serially(std::move(thread), channel, handle_event))
       return error;
   }
-  return std::nullopt;
+  return sync_output(handle_event);
 }
 
 }  // namespace runner

@@ -24,7 +24,9 @@ struct TestTimedOut {
 struct TestFinished {
   FinishedTest& finished;
 };
-using RunEvent = std::variant<TestStarted, TestTimedOut, TestFinished>;
+// The loop is about to start a test or to wait: what the writers buffered goes out.
+struct OutputSync {};
+using RunEvent = std::variant<TestStarted, TestTimedOut, TestFinished, OutputSync>;
 
 // Receives the events of a run; the first error stops the loop.
 using EventHandler = std::function<IoStatus(const RunEvent&)>;

@@ -5,8 +5,15 @@
 #include <setjmp.h>
 #include <unistd.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "runner/capture.h"
 #include "runner/environment.h"
@@ -35,23 +42,139 @@ ExceptionGlobals& exception_globals() {
   return *reinterpret_cast<ExceptionGlobals*>(abi::__cxa_get_globals());
 }
 
-struct Start {
+// The memory of a runner thread, mapped once and used again by the threads that follow: from
+// low to high, a guard page, the alternate signal stack, a guard page and the stack.
+struct ThreadMemory {
+  void* base = nullptr;
+  std::size_t size = 0;
+  void* stack = nullptr;
+  std::size_t stack_size = 0;
+  KnownStack known;
+};
+
+std::size_t page_size() {
+  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::size_t round_to_pages(std::size_t bytes) {
+  std::size_t page = page_size();
+  if (bytes % page != 0 && bytes <= SIZE_MAX - page)
+    bytes += page - bytes % page;
+  return bytes;
+}
+
+std::optional<ThreadMemory> map_thread_memory(std::size_t stack_size) {
+  const std::size_t page = page_size();
+  // Far more than the fault handler needs, and above what the system asks for a signal stack.
+  const long minimum = SIGSTKSZ;
+  const std::size_t alt_size =
+      round_to_pages(static_cast<std::size_t>(std::max<long>(minimum, 64 * 1024)));
+  if (stack_size > SIZE_MAX - alt_size - 2 * page)
+    return std::nullopt;
+  const std::size_t size = page + alt_size + page + stack_size;
+  void* base =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (base == MAP_FAILED)
+    return std::nullopt;
+  auto* bytes = static_cast<char*>(base);
+  char* stack_guard = bytes + page + alt_size;
+  if (mprotect(bytes, page, PROT_NONE) != 0 || mprotect(stack_guard, page, PROT_NONE) != 0) {
+    munmap(base, size);
+    return std::nullopt;
+  }
+  ThreadMemory memory;
+  memory.base = base;
+  memory.size = size;
+  memory.stack = stack_guard + page;
+  memory.stack_size = stack_size;
+  memory.known.alt_stack = bytes + page;
+  memory.known.alt_size = alt_size;
+  // The guard page, and a page either side for faults just past it.
+  const auto guard = reinterpret_cast<std::uintptr_t>(stack_guard);
+  memory.known.guard_start = guard;
+  memory.known.guard_end = guard + 2 * page;
+  return memory;
+}
+
+}  // namespace
+
+// Everything a runner thread needs, made once and used again by later threads.
+struct ThreadSlot {
+  ThreadMemory memory;
+  pthread_t handle{};
   std::string name;
   std::function<void()> body;
   CaptureRef capture;
-  std::shared_ptr<ThreadEnd> slot;
+  ThreadEnd end;
+  bool restore_mask = false;
+  cpu_set_t mask{};
 };
 
+namespace {
+
+// Slots of joined threads. Slots of threads that were detached stay with them.
+class SlotPool {
+ public:
+  std::unique_ptr<ThreadSlot> take(std::size_t stack_size) {
+    {
+      std::lock_guard lock(mutex_);
+      while (!free_.empty()) {
+        std::unique_ptr<ThreadSlot> slot = std::move(free_.back());
+        free_.pop_back();
+        if (slot->memory.stack_size == stack_size)
+          return slot;
+        munmap(slot->memory.base, slot->memory.size);
+      }
+    }
+    auto memory = map_thread_memory(stack_size);
+    if (!memory)
+      return nullptr;
+    auto slot = std::make_unique<ThreadSlot>();
+    slot->memory = *memory;
+    return slot;
+  }
+
+  // Kept, so that the slot stays reachable, but never used again.
+  void keep_detached(ThreadSlot* slot) {
+    std::lock_guard lock(mutex_);
+    detached_.emplace_back(slot);
+  }
+
+  void give(std::unique_ptr<ThreadSlot> slot) {
+    slot->body = nullptr;
+    slot->capture = nullptr;
+    slot->end = ThreadEnd{};
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(slot));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<ThreadSlot>> free_;
+  std::vector<std::unique_ptr<ThreadSlot>> detached_;
+};
+
+// Never destroyed: detached threads may still be ending while the process exits.
+SlotPool& slot_pool() {
+  static SlotPool* pool = new SlotPool;
+  return *pool;
+}
+
 void* thread_main(void* arg) {
-  std::unique_ptr<Start> start(static_cast<Start*>(arg));
-  std::string os_name = start->name.substr(0, 15);
-  pthread_setname_np(pthread_self(), os_name.c_str());
-  report::failure::set_current_thread_name(std::move(start->name));
-  StackOverflowGuard overflow_guard;
-  install_capture(std::move(start->capture));
+  ThreadSlot& slot = *static_cast<ThreadSlot*>(arg);
+  if (slot.restore_mask)
+    sched_setaffinity(0, sizeof slot.mask, &slot.mask);
+  char os_name[16];
+  const std::size_t os_size = std::min<std::size_t>(slot.name.size(), 15);
+  std::memcpy(os_name, slot.name.data(), os_size);
+  os_name[os_size] = '\0';
+  pthread_setname_np(pthread_self(), os_name);
+  report::failure::set_current_thread_name(slot.name);
+  StackOverflowGuard overflow_guard(slot.memory.known, slot.name);
+  install_capture(std::move(slot.capture));
   ThreadEnd end;
   try {
-    start->body();
+    slot.body();
   } catch (...) {
     if (handling_thread_exit()) {
       install_capture(nullptr);
@@ -61,39 +184,82 @@ void* thread_main(void* arg) {
     end.payload = report::failure::payload_of_current_exception();
   }
   install_capture(nullptr);
-  *start->slot = std::move(end);
+  slot.end = std::move(end);
   return nullptr;
 }
 
 }  // namespace
 
-TestThread::TestThread(TestThread&& other) noexcept
-    : handle_(other.handle_),
-      slot_(std::move(other.slot_)),
-      joinable_(std::exchange(other.joinable_, false)) {}
+CpuPin::CpuPin() {
+  if (sched_getaffinity(0, sizeof former_, &former_) != 0)
+    return;
+  cpu_ = sched_getcpu();
+  // A thread that may run on one CPU only starts its threads there anyway.
+  usable_ = cpu_ >= 0 && cpu_ < CPU_SETSIZE && CPU_COUNT(&former_) >= 2;
+  resume();
+}
+
+CpuPin::~CpuPin() {
+  pause();
+}
+
+void CpuPin::resume() {
+  if (!usable_)
+    return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu_, &one);
+  active_ = sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
+void CpuPin::pause() {
+  if (active_)
+    sched_setaffinity(0, sizeof former_, &former_);
+  active_ = false;
+}
+
+TestThread::TestThread(TestThread&& other) noexcept : slot_(std::exchange(other.slot_, nullptr)) {}
 
 TestThread& TestThread::operator=(TestThread&& other) noexcept {
   if (this != &other) {
-    if (joinable_)
-      pthread_detach(handle_);
-    handle_ = other.handle_;
-    slot_ = std::move(other.slot_);
-    joinable_ = std::exchange(other.joinable_, false);
+    detach();
+    slot_ = std::exchange(other.slot_, nullptr);
   }
   return *this;
 }
 
 TestThread::~TestThread() {
-  if (joinable_)
-    pthread_detach(handle_);
+  detach();
+}
+
+void TestThread::detach() {
+  if (slot_ == nullptr)
+    return;
+  // The slot is the thread's until it ends, which nobody learns of now.
+  pthread_detach(slot_->handle);
+  slot_pool().keep_detached(std::exchange(slot_, nullptr));
 }
 
 ThreadEnd TestThread::join() {
-  if (joinable_) {
-    pthread_join(handle_, nullptr);
-    joinable_ = false;
-  }
-  return std::move(*slot_);
+  if (slot_ == nullptr)
+    return {};
+  pthread_join(slot_->handle, nullptr);
+  return release();
+}
+
+std::optional<ThreadEnd> TestThread::try_join() {
+  if (slot_ == nullptr)
+    return ThreadEnd{};
+  if (pthread_tryjoin_np(slot_->handle, nullptr) != 0)
+    return std::nullopt;
+  return release();
+}
+
+ThreadEnd TestThread::release() {
+  std::unique_ptr<ThreadSlot> slot(std::exchange(slot_, nullptr));
+  ThreadEnd end = std::move(slot->end);
+  slot_pool().give(std::move(slot));
+  return end;
 }
 
 bool run_surviving_thread_end(void (*body)(void*), void* context) {
@@ -126,27 +292,31 @@ std::size_t runner_stack_size() {
   return size;
 }
 
-std::variant<TestThread, int> spawn_named_thread(std::string name, std::function<void()> body) {
+std::variant<TestThread, int> spawn_named_thread(std::string name, std::function<void()> body,
+                                                 const CpuPin* pin) {
+  // Never below what the runner needs or the system accepts; whole pages, as the system expects.
+  const std::size_t stack = round_to_pages(std::max(
+      {runner_stack_size(), runner_stack_floor, static_cast<std::size_t>(PTHREAD_STACK_MIN)}));
+  std::unique_ptr<ThreadSlot> slot = slot_pool().take(stack);
+  if (!slot)
+    return EAGAIN;
+  slot->name = std::move(name);
+  slot->body = std::move(body);
+  slot->capture = current_capture();
+  slot->restore_mask = pin != nullptr && pin->active();
+  if (slot->restore_mask)
+    slot->mask = pin->former_mask();
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  // Never below what the runner needs or the system accepts; whole pages, as the system expects.
-  std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  std::size_t stack = std::max(
-      {runner_stack_size(), runner_stack_floor, static_cast<std::size_t>(PTHREAD_STACK_MIN)});
-  if (stack % page != 0 && stack <= SIZE_MAX - page)
-    stack += page - stack % page;
-  int rc = pthread_attr_setstacksize(&attr, stack);
-  auto slot = std::make_shared<ThreadEnd>();
-  auto start =
-      std::make_unique<Start>(Start{std::move(name), std::move(body), current_capture(), slot});
-  pthread_t handle{};
+  int rc = pthread_attr_setstack(&attr, slot->memory.stack, slot->memory.stack_size);
   if (rc == 0)
-    rc = pthread_create(&handle, &attr, &thread_main, start.get());
+    rc = pthread_create(&slot->handle, &attr, &thread_main, slot.get());
   pthread_attr_destroy(&attr);
-  if (rc != 0)
+  if (rc != 0) {
+    slot_pool().give(std::move(slot));
     return rc;
-  start.release();  // owned by the new thread now
-  return TestThread(handle, std::move(slot));
+  }
+  return TestThread(slot.release());
 }
 
 }  // namespace runner

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,6 +20,33 @@ struct ThreadEnd {
   std::optional<report::failure::FailurePayload> payload;
 };
 
+struct ThreadSlot;
+
+// While it lives, the calling thread runs only on the CPU it was on, and the threads it starts
+// with it begin on that CPU, next to the thread that waits for them, instead of waking another
+// one; each of them returns to the former CPU mask as its first step, so a test and the threads
+// it starts see the process's usual mask. Pins nothing where the mask cannot be read or set.
+class CpuPin {
+ public:
+  CpuPin();
+  CpuPin(const CpuPin&) = delete;
+  CpuPin& operator=(const CpuPin&) = delete;
+  ~CpuPin();
+
+  bool active() const { return active_; }
+  const cpu_set_t& former_mask() const { return former_; }
+
+  // The calling thread back on the former mask until resume(): for running a test on it.
+  void pause();
+  void resume();
+
+ private:
+  bool usable_ = false;
+  bool active_ = false;
+  int cpu_ = -1;
+  cpu_set_t former_{};
+};
+
 class TestThread {
  public:
   TestThread(TestThread&& other) noexcept;
@@ -30,14 +57,16 @@ class TestThread {
 
   // Waits for the thread to end and takes its result.
   ThreadEnd join();
+  // Joins the thread when it has ended; nothing while it still runs.
+  std::optional<ThreadEnd> try_join();
 
  private:
-  friend std::variant<TestThread, int> spawn_named_thread(std::string, std::function<void()>);
-  TestThread(pthread_t handle, std::shared_ptr<ThreadEnd> slot)
-      : handle_(handle), slot_(std::move(slot)) {}
-  pthread_t handle_{};
-  std::shared_ptr<ThreadEnd> slot_;
-  bool joinable_ = true;
+  friend std::variant<TestThread, int> spawn_named_thread(std::string, std::function<void()>,
+                                                          const CpuPin*);
+  explicit TestThread(ThreadSlot* slot) : slot_(slot) {}
+  void detach();
+  ThreadEnd release();
+  ThreadSlot* slot_ = nullptr;  // owned; the thread's while it runs detached
 };
 
 // Inside a catch-all handler: whether what is being handled is the unwinding of pthread_exit or
@@ -59,7 +88,9 @@ std::size_t runner_stack_size();
 inline constexpr std::size_t runner_stack_floor = 128 * 1024;
 
 // Starts a thread named `name` (the OS name gets its first 15 bytes) running `body`, or gives
-// the error number of the refusal.
-std::variant<TestThread, int> spawn_named_thread(std::string name, std::function<void()> body);
+// the error number of the refusal; with a pin, on the pinned CPU. Stacks and alternate signal
+// stacks of joined threads are used again.
+std::variant<TestThread, int> spawn_named_thread(std::string name, std::function<void()> body,
+                                                 const CpuPin* pin = nullptr);
 
 }  // namespace runner

@@ -38,7 +38,8 @@ ConsoleOutput::ConsoleOutput(bool hold_lock, std::optional<terminal::ColorTermin
 ConsoleOutput::ConsoleOutput(ConsoleOutput&& other) noexcept
     : holds_lock_(std::exchange(other.holds_lock_, false)),
       terminal_(std::move(other.terminal_)),
-      file_(std::move(other.file_)) {}
+      file_(std::move(other.file_)),
+      pending_(std::move(other.pending_)) {}
 
 runner::IoResult<ConsoleOutput> ConsoleOutput::for_file(const std::string& path) {
   auto created = LogFile::create(path);
@@ -49,30 +50,53 @@ runner::IoResult<ConsoleOutput> ConsoleOutput::for_file(const std::string& path)
   return output;
 }
 
+// Whatever a writer left unflushed still goes out; errors have no one left to hear them.
 ConsoleOutput::~ConsoleOutput() {
+  if (!pending_.empty())
+    flush();
   if (holds_lock_)
     funlockfile(stdout);
 }
 
-// Written to the descriptor at once, under the stream's lock: every piece reaches the reader in
-// one go where the system allows, and a descriptor in non-blocking mode is waited on.
+namespace {
+
+// Above this the buffer goes out at once: large sections are written piece by piece.
+constexpr std::size_t flush_size = 64 * 1024;
+
+}  // namespace
+
 runner::IoStatus ConsoleOutput::write(std::string_view bytes) {
-  if (file_)
-    return file_->write(bytes);
-  flockfile(stdout);
-  runner::IoStatus status = flush_stdio();
-  if (!status)
-    status = write_all(STDOUT_FILENO, bytes);
-  funlockfile(stdout);
-  return status;
+  if (pending_.size() + bytes.size() < flush_size) {
+    pending_.append(bytes);
+    return std::nullopt;
+  }
+  return write_out(bytes);
 }
 
 runner::IoStatus ConsoleOutput::flush() {
-  if (file_)
-    return std::nullopt;
-  flockfile(stdout);
-  runner::IoStatus status = flush_stdio();
-  funlockfile(stdout);
+  return write_out({});
+}
+
+// Written to the descriptor at once, under the stream's lock: every flush reaches the reader in
+// one go where the system allows, and a descriptor in non-blocking mode is waited on. Bytes
+// that found an error are dropped, as a failed write would have dropped them.
+runner::IoStatus ConsoleOutput::write_out(std::string_view more) {
+  runner::IoStatus status;
+  if (file_) {
+    if (!pending_.empty())
+      status = file_->write(pending_);
+    if (!status && !more.empty())
+      status = file_->write(more);
+  } else {
+    flockfile(stdout);
+    status = flush_stdio();
+    if (!status && !pending_.empty())
+      status = write_all(STDOUT_FILENO, pending_);
+    if (!status && !more.empty())
+      status = write_all(STDOUT_FILENO, more);
+    funlockfile(stdout);
+  }
+  pending_.clear();
   return status;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "report/format/log_file.h"
@@ -15,9 +16,12 @@ namespace report::format {
 enum class Color : std::uint32_t { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };
 
 // Standard output, written to descriptor 1 under C stdio's stream lock, which orders the
-// writers' output with the output of tests that run uncaptured (flushed first). A listing holds
-// the lock from creation to destruction; a run takes it per write. The terminal form adds the
-// colour sequences of the terminal that TERM names; the plain form never sends any.
+// writers' output with the output of tests that run uncaptured (flushed first). Writes collect
+// in a buffer that goes out at flush(), or when it grows large, in one system call: the run
+// loop flushes before it starts a test and before it waits, so what stands on the screen is
+// never behind what a running test sees. A listing holds the lock from creation to
+// destruction; a run takes it per flush. The terminal form adds the colour sequences of the
+// terminal that TERM names; the plain form never sends any.
 class ConsoleOutput {
  public:
   static ConsoleOutput for_listing() {
@@ -32,7 +36,9 @@ class ConsoleOutput {
   ConsoleOutput(const ConsoleOutput&) = delete;
   ~ConsoleOutput();
 
+  // Errors of the descriptor show at the flush that writes the bytes out.
   runner::IoStatus write(std::string_view bytes);
+  // Writes out what is buffered.
   runner::IoStatus flush();
 
   // Whether colour sequences can be sent at all.
@@ -44,10 +50,13 @@ class ConsoleOutput {
  private:
   ConsoleOutput(bool hold_lock, std::optional<terminal::ColorTerminal> terminal);
   runner::IoResult<bool> send(runner::IoResult<std::optional<std::string>> sequence);
+  // Writes the buffer, then `more`, and empties the buffer.
+  runner::IoStatus write_out(std::string_view more);
 
   bool holds_lock_ = false;
   std::optional<terminal::ColorTerminal> terminal_;
   std::optional<LogFile> file_;  // set for a report file
+  std::string pending_;
 };
 
 }  // namespace report::format

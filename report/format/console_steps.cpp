@@ -8,9 +8,7 @@
 namespace report::format {
 
 runner::IoStatus write_text(ConsoleOutput& out, std::string_view text) {
-  if (auto error = out.write(text))
-    return error;
-  return out.flush();
+  return out.write(text);
 }
 
 runner::IoStatus write_colored(ConsoleOutput& out, bool use_color, std::string_view text,
@@ -22,7 +20,7 @@ runner::IoStatus write_colored(ConsoleOutput& out, bool use_color, std::string_v
       return error;
     if (auto reset = out.reset(); !reset.ok())
       return reset.error();
-    return out.flush();
+    return std::nullopt;
   }
   return write_text(out, text);
 }

@@ -175,7 +175,9 @@ runner::IoStatus JsonWriter::listed_test(const ListedTest& listed) {
 }
 
 runner::IoStatus JsonWriter::listing_end(const runner::ListingTotals& totals) {
-  return output_.write(json_listing_end_line(totals));
+  if (auto error = output_.write(json_listing_end_line(totals)))
+    return error;
+  return output_.flush();
 }
 
 runner::IoStatus JsonWriter::run_start(const RunStarted& start) {
@@ -196,6 +198,8 @@ runner::IoStatus JsonWriter::test_result(const runner::FinishedTest& finished) {
 
 runner::IoResult<bool> JsonWriter::run_end(const runner::RunState& state) {
   if (auto error = output_.write(json_run_end_line(state)))
+    return *std::move(error);
+  if (auto error = output_.flush())
     return *std::move(error);
   return state.failed == 0;
 }

@@ -27,6 +27,7 @@ class JsonWriter final : public ReportWriter {
   runner::IoStatus test_timeout(const runner::TestDescription& test) override;
   runner::IoStatus test_result(const runner::FinishedTest& finished) override;
   runner::IoResult<bool> run_end(const runner::RunState& state) override;
+  runner::IoStatus flush() override { return output_.flush(); }
 
  private:
   ConsoleOutput output_;

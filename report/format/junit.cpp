@@ -160,6 +160,8 @@ runner::IoResult<bool> JunitWriter::run_end(const runner::RunState& state) {
     if (auto error = output_.write(piece))
       return *std::move(error);
   }
+  if (auto error = output_.flush())
+    return *std::move(error);
   return state.failed == 0;
 }
 

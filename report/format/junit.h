@@ -32,6 +32,7 @@ class JunitWriter final : public ReportWriter {
   runner::IoStatus run_start(const RunStarted& start) override;
   runner::IoStatus test_result(const runner::FinishedTest& finished) override;
   runner::IoResult<bool> run_end(const runner::RunState& state) override;
+  runner::IoStatus flush() override { return output_.flush(); }
 
  private:
   ConsoleOutput output_;

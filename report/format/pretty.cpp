@@ -26,7 +26,9 @@ runner::IoStatus PrettyWriter::listing_end(const runner::ListingTotals& totals) 
   std::string text = totals.tests != 0 || totals.benchmarks != 0 ? "\n" : "";
   text += count_phrase(totals.tests, "test") + ", " + count_phrase(totals.benchmarks, "benchmark");
   text += '\n';
-  return write_text(out_, text);
+  if (auto error = write_text(out_, text))
+    return error;
+  return out_.flush();
 }
 
 runner::IoStatus PrettyWriter::run_start(const RunStarted& start) {
@@ -117,6 +119,8 @@ runner::IoResult<bool> PrettyWriter::run_end(const runner::RunState& state) {
     }
   }
   if (auto error = write_summary(out_, settings_.use_color, state))
+    return *error;
+  if (auto error = out_.flush())
     return *error;
   return !failed;
 }

@@ -46,6 +46,9 @@ class ReportWriter {
   virtual runner::IoStatus test_timeout(const runner::TestDescription&) { return std::nullopt; }
   //! When a test has finished, before the run state counts it.
   virtual runner::IoStatus test_result(const runner::FinishedTest&) { return std::nullopt; }
+  //! Whenever the run loop is about to start a test or to wait, and after the last operation:
+  //! what the writer has buffered goes out.
+  virtual runner::IoStatus flush() { return std::nullopt; }
   //! Last, once, in a run; gives whether the run succeeded (no test failed).
   virtual runner::IoResult<bool> run_end(const runner::RunState& state) {
     return state.failed == 0;

@@ -85,6 +85,8 @@ runner::IoResult<bool> TerseWriter::run_end(const runner::RunState& state) {
         return *error;
     }
   }
+  if (auto error = out_.flush())
+    return *error;
   return !failed;
 }
 

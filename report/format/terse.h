@@ -24,6 +24,7 @@ class TerseWriter final : public ReportWriter {
   runner::IoStatus test_timeout(const runner::TestDescription& test) override;
   runner::IoStatus test_result(const runner::FinishedTest& finished) override;
   runner::IoResult<bool> run_end(const runner::RunState& state) override;
+  runner::IoStatus flush() override { return out_.flush(); }
 
  private:
   runner::IoStatus write_result_char(std::string_view character, Color color);

@@ -439,19 +439,27 @@ TEST(JsonWriterTest, EachLineIsOneWriteCall) {
   WriteCalls calls;
   ASSERT_TRUE(calls.ready());
   {
+    // Flushed after every event, as the run loop does when it waits after each.
     report::format::JsonWriter writer(report::format::ConsoleOutput::for_run(), {});
     EXPECT_FALSE(writer.run_start({2, 7}));
+    EXPECT_FALSE(writer.flush());
     EXPECT_FALSE(writer.test_start(desc));
+    EXPECT_FALSE(writer.flush());
     EXPECT_FALSE(writer.test_timeout(desc));
+    EXPECT_FALSE(writer.flush());
     EXPECT_FALSE(writer.test_result(
         finished(desc, TestOutcome::failed_with_message("why"), Duration{0, 5}, long_output)));
+    EXPECT_FALSE(writer.flush());
     EXPECT_FALSE(writer.test_result(finished(desc, TestOutcome::ignored(), std::nullopt, "")));
+    EXPECT_FALSE(writer.flush());
     EXPECT_TRUE(writer.run_end(state).ok());
   }
   {
     report::format::JsonWriter writer(report::format::ConsoleOutput::for_listing(), {});
     EXPECT_FALSE(writer.listing_start());
+    EXPECT_FALSE(writer.flush());
     EXPECT_FALSE(writer.listed_test({desc, "test"}));
+    EXPECT_FALSE(writer.flush());
     EXPECT_FALSE(writer.listing_end({1, 0, 0}));
   }
   const std::vector<std::string> expected = {

@@ -94,7 +94,14 @@ TEST(Schedule, AtMostNTestsAreInFlight) {
   for (int i = 0; i < 4; ++i)
     EXPECT_TRUE(events[i].starts_with("start ")) << events[i];
   EXPECT_TRUE(events[4].starts_with("result ")) << events[4];
-  EXPECT_EQ(events[5], "start e");
+  // Results that arrived together are reported together, then their places are filled.
+  int in_flight = 0;
+  int most = 0;
+  for (const auto& event : events) {
+    in_flight += event.starts_with("start ") ? 1 : -1;
+    most = std::max(most, in_flight);
+  }
+  EXPECT_EQ(most, 4);
 }
 
 TEST(Schedule, BenchmarksComeAfterEveryTestOneAtATime) {

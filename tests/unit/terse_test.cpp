@@ -168,22 +168,26 @@ TEST(Terse, RunEnd) {
   }
 }
 
-TEST(Terse, FailedWriteDoesNotCountTheResult) {
+// Output is buffered until the run loop flushes it; the flush that meets the error reports it
+// and drops what it could not write, and later output goes on after it.
+TEST(Terse, FailedWriteShowsAtTheFlushAndDropsItsBytes) {
   const std::string out = written({}, [](report::format::TerseWriter& w) {
     EXPECT_FALSE(w.run_start({89, std::nullopt}));
     results(w, 87, TestOutcome::ok());
+    EXPECT_FALSE(w.flush());
     const int saved = dup(1);
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     dup2(full, 1);
-    EXPECT_TRUE(w.test_result(finished(named("t"), TestOutcome::failed(), std::nullopt, "")));
+    EXPECT_FALSE(w.test_result(finished(named("t"), TestOutcome::failed(), std::nullopt, "")));
+    EXPECT_TRUE(w.flush());
     dup2(saved, 1);
     close(full);
     close(saved);
     results(w, 1, TestOutcome::ok());
   });
-  // The lost "F" is not counted: the next character is the 88th.
-  EXPECT_EQ(out, "\nrunning 89 tests\n" + std::string(88, '.') + " 88/89\n");
+  // The 88th result and its line's end were lost together; the 89th follows.
+  EXPECT_EQ(out, "\nrunning 89 tests\n" + std::string(88, '.'));
 }
 
 }  // namespace
