@@ -2,6 +2,7 @@
 // running of one test that it calls.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <iostream>
@@ -102,6 +103,40 @@ TEST(Schedule, AtMostNTestsAreInFlight) {
     most = std::max(most, in_flight);
   }
   EXPECT_EQ(most, 4);
+}
+
+// A serial run starts each test on the driver's CPU, but the test, the threads it starts and
+// the driver after the run all see the process's own mask.
+TEST(Schedule, SerialTestsAndTheirThreadsSeeTheProcessMask) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2)
+    GTEST_SKIP() << "one CPU: nothing is pinned";
+  std::mutex mutex;
+  std::vector<std::string> mismatches;
+  auto check = [&](const char* who) {
+    cpu_set_t now;
+    sched_getaffinity(0, sizeof now, &now);
+    if (!CPU_EQUAL(&now, &before)) {
+      std::lock_guard lock(mutex);
+      mismatches.push_back(who);
+    }
+  };
+  std::vector<runner::TestRecord> records;
+  for (char c : std::string("abc")) {
+    runner::TestRecord record;
+    record.desc.name = std::string(1, c);
+    record.function = runner::TestFunction::owned([&] {
+      check("test");
+      std::thread([&] { check("thread of a test"); }).join();
+      return runner::TestResult::success();
+    });
+    records.push_back(std::move(record));
+  }
+  auto events = run(std::move(records), 1, 10s);
+  EXPECT_EQ(events.size(), 6u);
+  check("driver after the run");
+  EXPECT_EQ(mismatches, std::vector<std::string>{});
 }
 
 TEST(Schedule, BenchmarksComeAfterEveryTestOneAtATime) {
