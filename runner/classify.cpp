@@ -22,13 +22,14 @@ TestOutcome classify(const TestDescription& test, const report::failure::Failure
       const auto& opaque = std::get<report::failure::OpaquePayload>(*payload);
       return TestOutcome::failed_with_message(
           "expected panic with string value,\n found non-string value: `" + opaque.type_name +
-          "`\n     expected substring: `" + report::failure::render_debug(expected.expected) + "`");
+          "`\n     expected substring: `" + report::failure::render_debug(expected.expected.str()) +
+          "`");
     }
     if (text->find(expected.expected) == std::string_view::npos) {
       return TestOutcome::failed_with_message(
           "panic did not contain expected string\n      panic message: `" +
           report::failure::render_debug(*text) + "`,\n expected substring: `" +
-          report::failure::render_debug(expected.expected) + "`");
+          report::failure::render_debug(expected.expected.str()) + "`");
     }
   }
   if (timing && exec_time && timing->enforce &&

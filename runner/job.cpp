@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
     case TestFunctionKind::FixedTest:
       return function.fixed_test();
     case TestFunctionKind::OwnedTest: {
-      OwnedTestFn callable = std::move(function.owned_test);
+      OwnedTestFn callable = std::move(*function.owned_test);
       return callable();
     }
     case TestFunctionKind::FixedBenchAsTest:
@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
     case TestFunctionKind::OwnedBenchAsTest:
     case TestFunctionKind::OwnedBench: {
       bench::BenchTimer timer(bench::BenchMode::SingleIteration);
-      OwnedBenchFn callable = std::move(function.owned_bench);
+      OwnedBenchFn callable = std::move(*function.owned_bench);
       return callable(timer);
     }
   }
@@ -163,7 +163,7 @@ void measure_benchmark(const RunOptions& options, TestNumber number, TestRecord&
   auto payload = call_guarded(test.desc, [&]() -> TestResult {
     if (test.function.kind == TestFunctionKind::FixedBench)
       return test.function.fixed_bench(timer);
-    OwnedBenchFn callable = std::move(test.function.owned_bench);
+    OwnedBenchFn callable = std::move(*test.function.owned_bench);
     return callable(timer);
   });
   if (!options.nocapture)
@@ -195,7 +195,7 @@ std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ig
     measure_benchmark(options, number, test, sender);
     return std::nullopt;
   }
-  std::string name = test.desc.name;
+  std::string name = test.desc.name.str();
   auto job = std::make_shared<TestJob>(
       TestJob{number, std::move(test), std::move(sender), options.nocapture, options.timing, {}});
   auto started = spawn_named_thread(

@@ -10,11 +10,11 @@ namespace runner {
 
 namespace {
 
-bool matches(const RunOptions& options, const std::string& name, const std::string& pattern) {
-  return options.exact ? name == pattern : name.find(pattern) != std::string::npos;
+bool matches(const RunOptions& options, std::string_view name, const std::string& pattern) {
+  return options.exact ? name == pattern : name.find(pattern) != std::string_view::npos;
 }
 
-bool any_matches(const RunOptions& options, const std::string& name,
+bool any_matches(const RunOptions& options, std::string_view name,
                  const std::vector<std::string>& patterns) {
   return std::any_of(patterns.begin(), patterns.end(),
                      [&](const std::string& p) { return matches(options, name, p); });
@@ -70,6 +70,7 @@ void select_tests(const RunOptions& options, std::vector<TestRecord>& records) {
 
 Selection build_selection(const RunOptions& options, std::vector<TestRecord> records) {
   Selection selection;
+  selection.tests.reserve(records.size());
   for (auto& record : records) {
     record.desc.align_name = record.function.is_benchmark_kind();
     TestNumber number = selection.next_number++;

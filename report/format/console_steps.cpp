@@ -107,14 +107,13 @@ runner::IoStatus write_section(ConsoleOutput& out, const std::vector<runner::Tes
   }
   if (auto error = write_text(out, heading))
     return error;
-  std::vector<const std::string*> names;
+  std::vector<std::string_view> names;
   names.reserve(list.size());
   for (const auto& entry : list)
-    names.push_back(&entry.first.name);
-  std::sort(names.begin(), names.end(),
-            [](const std::string* a, const std::string* b) { return *a < *b; });
-  for (const std::string* name : names) {
-    if (auto error = write_text(out, "    " + *name + "\n"))
+    names.push_back(entry.first.name);
+  std::sort(names.begin(), names.end());
+  for (std::string_view name : names) {
+    if (auto error = write_text(out, "    " + std::string(name) + "\n"))
       return error;
   }
   return std::nullopt;

@@ -80,11 +80,11 @@ JunitNames junit_names(const runner::TestDescription& test) {
     case runner::TestKind::Doc:
       return doc_names(test.name);
     case runner::TestKind::Integration:
-      return {"integration", test.name};
+      return {"integration", test.name.str()};
     case runner::TestKind::Unknown:
       break;
   }
-  return {"unknown", test.name};
+  return {"unknown", test.name.str()};
 }
 
 std::string junit_testsuite_start(const runner::RunState& state) {

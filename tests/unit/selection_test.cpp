@@ -172,7 +172,8 @@ void PrintTo(const Entry& e, std::ostream* out) {
 std::vector<Entry> entries(const std::vector<NumberedTest>& list) {
   std::vector<Entry> result;
   for (const auto& [number, record] : list)
-    result.push_back({number, record.desc.name, record.function.kind, record.desc.align_name});
+    result.push_back(
+        {number, record.desc.name.str(), record.function.kind, record.desc.align_name});
   return result;
 }
 

@@ -58,7 +58,7 @@ std::vector<NumberedTest> numbered(const std::vector<std::string>& names) {
 std::vector<std::string> names_of(const std::vector<NumberedTest>& tests) {
   std::vector<std::string> names;
   for (const auto& [number, record] : tests) {
-    names.push_back(record.desc.name);
+    names.push_back(record.desc.name.str());
   }
   return names;
 }
