@@ -1,12 +1,12 @@
 #include "runner/concurrency.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,14 +19,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Read with plain system calls: these files are small, and a run reads them at start-up.
 std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0) {
+      ::close(fd);
+      if (got < 0)
+        return std::nullopt;
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -170,13 +181,12 @@ struct MountEntry {
 
 // The mounts of the unified (v2) hierarchy, or of the v1 hierarchies that carry the cpu
 // controller.
-std::vector<MountEntry> cgroup_mounts(const fs::path& fs_root, bool unified) {
+std::vector<MountEntry> cgroup_mounts(const std::optional<std::string>& mountinfo, bool unified) {
   std::vector<MountEntry> mounts;
-  const auto text = read_file(fs_root / "proc/self/mountinfo");
-  if (!text) {
+  if (!mountinfo) {
     return mounts;
   }
-  for (const auto& line : lines_of(*text)) {
+  for (const auto& line : lines_of(*mountinfo)) {
     const auto fields = split(line, ' ');
     const auto separator = std::find(fields.begin(), fields.end(), "-");
     if (fields.size() < 5 || separator == fields.end() || fields.end() - separator < 4) {
@@ -243,6 +253,8 @@ std::optional<std::uint64_t> cgroup_cpu_limit(const fs::path& fs_root) {
     return std::nullopt;
   }
   std::optional<std::uint64_t> limit;
+  // Read once, when a line names a hierarchy with the cpu controller.
+  std::optional<std::optional<std::string>> mountinfo;
   for (const auto& line : lines_of(*text)) {
     // "ID:CONTROLLERS:PATH"; the path may itself contain colons.
     const auto first = line.find(':');
@@ -258,7 +270,9 @@ std::optional<std::uint64_t> cgroup_cpu_limit(const fs::path& fs_root) {
     if (!unified && !contains(split(controllers, ','), "cpu")) {
       continue;
     }
-    auto mounts = cgroup_mounts(fs_root, unified);
+    if (!mountinfo)
+      mountinfo = read_file(fs_root / "proc/self/mountinfo");
+    auto mounts = cgroup_mounts(*mountinfo, unified);
     // Without mount information the unified hierarchy sits at its usual place.
     if (unified && mounts.empty()) {
       mounts.push_back({"/", "/sys/fs/cgroup"});

@@ -38,7 +38,7 @@ std::unique_ptr<format::ReportWriter> make_listing_writer(ReportFormat format) {
 
 std::unique_ptr<format::ReportWriter> make_run_writer(ReportFormat format,
                                                       format::WriterSettings settings) {
-  auto out = format::ConsoleOutput::for_run();
+  auto out = format::ConsoleOutput::for_run(settings.use_color);
   switch (format) {
     case ReportFormat::Pretty:
       break;

@@ -24,10 +24,12 @@ enum class Color : std::uint32_t { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };
 // terminal that TERM names; the plain form never sends any.
 class ConsoleOutput {
  public:
-  static ConsoleOutput for_listing() {
-    return ConsoleOutput(true, terminal::ColorTerminal::open());
+  // A listing is never coloured, so it reads no terminal description.
+  static ConsoleOutput for_listing() { return ConsoleOutput(true, std::nullopt); }
+  // The terminal description is read only for a run that may use colour.
+  static ConsoleOutput for_run(bool may_use_color = true) {
+    return ConsoleOutput(false, may_use_color ? terminal::ColorTerminal::open() : std::nullopt);
   }
-  static ConsoleOutput for_run() { return ConsoleOutput(false, terminal::ColorTerminal::open()); }
   // A report file instead of standard output (created or truncated), never coloured.
   static runner::IoResult<ConsoleOutput> for_file(const std::string& path);
 
