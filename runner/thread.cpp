@@ -52,6 +52,20 @@ struct ThreadMemory {
   KnownStack known;
 };
 
+// ThreadSanitizer needs more room on a thread's stack than a small one leaves, and warns on
+// every thread whose stack it cannot enlarge: under it the system allocates the stacks.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool stacks_of_our_own = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool stacks_of_our_own = false;
+#else
+constexpr bool stacks_of_our_own = true;
+#endif
+#else
+constexpr bool stacks_of_our_own = true;
+#endif
+
 std::size_t page_size() {
   return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
@@ -107,6 +121,7 @@ struct ThreadSlot {
   CaptureRef capture;
   ThreadEnd end;
   bool restore_mask = false;
+  bool on_own_stack = true;  // false: on a stack the system allocated
   cpu_set_t mask{};
 };
 
@@ -170,7 +185,11 @@ void* thread_main(void* arg) {
   os_name[os_size] = '\0';
   pthread_setname_np(pthread_self(), os_name);
   report::failure::set_current_thread_name(slot.name);
-  StackOverflowGuard overflow_guard(slot.memory.known, slot.name);
+  std::optional<StackOverflowGuard> overflow_guard;
+  if (slot.on_own_stack)
+    overflow_guard.emplace(slot.memory.known, slot.name);
+  else
+    overflow_guard.emplace();
   install_capture(std::move(slot.capture));
   ThreadEnd end;
   try {
@@ -308,10 +327,23 @@ std::variant<TestThread, int> spawn_named_thread(std::string name, std::function
     slot->mask = pin->former_mask();
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  int rc = pthread_attr_setstack(&attr, slot->memory.stack, slot->memory.stack_size);
-  if (rc == 0)
-    rc = pthread_create(&slot->handle, &attr, &thread_main, slot.get());
+  int rc = EINVAL;
+  if (stacks_of_our_own) {
+    slot->on_own_stack = true;
+    rc = pthread_attr_setstack(&attr, slot->memory.stack, slot->memory.stack_size);
+    if (rc == 0)
+      rc = pthread_create(&slot->handle, &attr, &thread_main, slot.get());
+  }
   pthread_attr_destroy(&attr);
+  if (rc == EINVAL) {
+    // Where a stack of our own is refused, the system allocates one.
+    pthread_attr_init(&attr);
+    slot->on_own_stack = false;
+    rc = pthread_attr_setstacksize(&attr, slot->memory.stack_size);
+    if (rc == 0)
+      rc = pthread_create(&slot->handle, &attr, &thread_main, slot.get());
+    pthread_attr_destroy(&attr);
+  }
   if (rc != 0) {
     slot_pool().give(std::move(slot));
     return rc;
