@@ -296,7 +296,7 @@ StackOverflowGuard::StackOverflowGuard() {
     alt_size_ = mapping->size;
   }
   if (report::failure::current_thread_has_name()) {
-    name_ = report::failure::current_thread_name();
+    name_ = std::string(report::failure::current_thread_name());
     register_guard(name_.data(), name_.size());
   } else {
     register_guard(nullptr, 0);

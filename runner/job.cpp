@@ -195,11 +195,11 @@ std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ig
     measure_benchmark(options, number, test, sender);
     return std::nullopt;
   }
-  std::string name = test.desc.name.str();
+  const std::string_view name = test.desc.name;
   auto job = std::make_shared<TestJob>(
       TestJob{number, std::move(test), std::move(sender), options.nocapture, options.timing, {}});
   auto started = spawn_named_thread(
-      std::move(name), [job] { job->run_and_send(); }, pin);
+      name, [job] { job->run_and_send(); }, pin);
   if (auto* thread = std::get_if<TestThread>(&started))
     return std::move(*thread);
   int error = std::get<int>(started);

@@ -123,7 +123,7 @@ void start_up(int argc, char** argv, char**) {
   install_terminate_handler();
   // Line-buffered even into a pipe, so every line reaches a consumer when it is complete.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  report::failure::set_current_thread_name(std::string(main_thread_name));
+  report::failure::set_current_thread_name(main_thread_name);
 }
 
 // Priority 101 runs before every constructor of default priority.

@@ -311,7 +311,7 @@ std::size_t runner_stack_size() {
   return size;
 }
 
-std::variant<TestThread, int> spawn_named_thread(std::string name, std::function<void()> body,
+std::variant<TestThread, int> spawn_named_thread(std::string_view name, std::function<void()> body,
                                                  const CpuPin* pin) {
   // Never below what the runner needs or the system accepts; whole pages, as the system expects.
   const std::size_t stack = round_to_pages(std::max(
@@ -319,7 +319,7 @@ std::variant<TestThread, int> spawn_named_thread(std::string name, std::function
   std::unique_ptr<ThreadSlot> slot = slot_pool().take(stack);
   if (!slot)
     return EAGAIN;
-  slot->name = std::move(name);
+  slot->name.assign(name);
   slot->body = std::move(body);
   slot->capture = current_capture();
   slot->restore_mask = pin != nullptr && pin->active();

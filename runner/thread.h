@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "report/failure/failure.h"
@@ -61,7 +62,7 @@ class TestThread {
   std::optional<ThreadEnd> try_join();
 
  private:
-  friend std::variant<TestThread, int> spawn_named_thread(std::string, std::function<void()>,
+  friend std::variant<TestThread, int> spawn_named_thread(std::string_view, std::function<void()>,
                                                           const CpuPin*);
   explicit TestThread(ThreadSlot* slot) : slot_(slot) {}
   void detach();
@@ -90,7 +91,7 @@ inline constexpr std::size_t runner_stack_floor = 128 * 1024;
 // Starts a thread named `name` (the OS name gets its first 15 bytes) running `body`, or gives
 // the error number of the refusal; with a pin, on the pinned CPU. Stacks and alternate signal
 // stacks of joined threads are used again.
-std::variant<TestThread, int> spawn_named_thread(std::string name, std::function<void()> body,
+std::variant<TestThread, int> spawn_named_thread(std::string_view name, std::function<void()> body,
                                                  const CpuPin* pin = nullptr);
 
 }  // namespace runner

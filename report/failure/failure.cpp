@@ -34,7 +34,7 @@ std::atomic<int> trace_mode_setting{0};
 
 thread_local int thread_failures_in_progress = 0;
 thread_local bool thread_in_hook = false;
-thread_local std::string thread_name;
+thread_local std::string_view thread_name;
 thread_local bool thread_named = false;
 
 }  // namespace
@@ -90,13 +90,12 @@ void write_report_text(std::string_view text) {
   report_output.load()(text);
 }
 
-const std::string& current_thread_name() {
-  static const std::string unnamed = "<unnamed>";
-  return thread_named ? thread_name : unnamed;
+std::string_view current_thread_name() {
+  return thread_named ? thread_name : "<unnamed>";
 }
 
-void set_current_thread_name(std::string name) {
-  thread_name = std::move(name);
+void set_current_thread_name(std::string_view name) {
+  thread_name = name;
   thread_named = true;
 }
 

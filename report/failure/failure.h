@@ -102,9 +102,10 @@ TraceMode trace_mode();
 void report_foreign_failure(const FailurePayload& payload, SourceLocation location);
 
 // The calling thread's name as failure reports show it: the name given by the runner's thread
-// helpers, "main" for the main thread, "<unnamed>" otherwise.
-const std::string& current_thread_name();
-void set_current_thread_name(std::string name);
+// helpers, "main" for the main thread, "<unnamed>" otherwise. The name given must stay in place
+// while the thread runs.
+std::string_view current_thread_name();
+void set_current_thread_name(std::string_view name);
 bool current_thread_has_name();
 
 }  // namespace report::failure

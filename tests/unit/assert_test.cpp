@@ -457,8 +457,8 @@ TEST(ExpectationReport, ReadsLikeARaisedFailureAndLeavesNothingInProgress) {
   if (report::failure::trace_mode() != report::failure::TraceMode::Off)
     GTEST_SKIP() << "the backtrace mode was fixed before this test";
   report::failure::set_report_output(&write_into_string);
-  const std::string start =
-      "thread '" + report::failure::current_thread_name() + "' panicked at " + __FILE__ + ":";
+  const std::string start = "thread '" + std::string(report::failure::current_thread_name()) +
+                            "' panicked at " + __FILE__ + ":";
   const std::string message = ":C:\nassertion `left == right` failed\n  left: 1\n right: 2\n";
 
   written.clear();
