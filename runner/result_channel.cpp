@@ -24,7 +24,7 @@ FinishedTest ResultChannel::receive() {
   std::unique_lock lock(state_->mutex);
   state_->ready.wait(lock, [&] { return !state_->queue.empty(); });
   FinishedTest finished = std::move(state_->queue.front());
-  state_->queue.pop_front();
+  state_->queue.erase(state_->queue.begin());
   return finished;
 }
 
@@ -35,7 +35,7 @@ std::optional<FinishedTest> ResultChannel::receive_until(
     return std::nullopt;
   }
   FinishedTest finished = std::move(state_->queue.front());
-  state_->queue.pop_front();
+  state_->queue.erase(state_->queue.begin());
   return finished;
 }
 

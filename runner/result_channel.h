@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,7 +16,7 @@ class ResultChannel {
   struct State {
     std::mutex mutex;
     std::condition_variable ready;
-    std::deque<FinishedTest> queue;
+    std::vector<FinishedTest> queue;  // a vector keeps its room from test to test
     bool receiver_gone = false;
   };
 
