@@ -7,5 +7,6 @@ unit_test(junit_test)
 
 fixture(formats_fixture)
 fixture(progress_fixture)
+fixture(label_fixture)
 e2e_test(formats_e2e_test formats_test
-  PROGRAMS maybes2 tallies4 formats_fixture progress_fixture)
+  PROGRAMS maybes2 tallies4 formats_fixture progress_fixture label_fixture)

@@ -2,6 +2,7 @@
 // messages and output hold everything these formats must escape), a generated table of 89
 // tests and the two programs. JSON lines are read back with jq, documents with xmllint.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -211,6 +212,46 @@ TEST(Terse, ProgramRun) {
   const SpawnResult r = run(TALLIES4_PATH, {"-q"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(testsupport::matches_expected("formats/terse_program_run.txt", normalize(r.out)));
+}
+
+// The run's output is buffered, but a serial run's label reaches the reader before its test
+// runs: the fixture's test waits until the reader has seen it.
+TEST(Pretty, SerialLabelIsReadWhileItsTestRuns) {
+  testsupport::TempDir dir("label_while_running");
+  const std::string seen = (dir.path() / "seen").string();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    setenv("LABEL_SEEN", seen.c_str(), 1);
+    execl(LABEL_FIXTURE_PATH, LABEL_FIXTURE_PATH, "--test-threads", "1", nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  const std::string label = "test label::waits_for_its_reader ... ";
+  std::string text;
+  char buffer[4096];
+  while (text.find(label) == std::string::npos) {
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (text.find(label) != std::string::npos)
+    std::fclose(std::fopen(seen.c_str(), "w"));
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  EXPECT_EQ(normalize(text), "\nrunning 1 test\n" + label +
+                                 "ok\n\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 "
+                                 "measured; 0 filtered out; finished in X.XXs\n\n");
 }
 
 TEST(Listing, TerseHasNoTotalsAndJunitListsAsPretty) {
