@@ -66,6 +66,7 @@ std::optional<Clock::time_point> deadline_after(Clock::time_point now,
 struct RunningTest {
   TestNumber number;
   std::optional<TestThread> thread;
+  bool local = false;  // started on the driver's CPU
 };
 
 // Threads whose results are in; they are only ending, and are joined once they have, so that
@@ -95,10 +96,18 @@ IoStatus run_in_parallel(const RunOptions& options, std::vector<NumberedTest>& t
   std::deque<PendingWarning> warnings;
   std::vector<FinishedTest> received;
   std::size_t next = 0;
+  // The last test a pass starts begins on the driver's CPU, which the driver leaves to it when
+  // it waits, unless one started there still runs: a short test then needs no other CPU woken.
+  CpuPin pin;
+  pin.pause();
   while (!running.empty() || next < tests.size()) {
     if (running.size() < settings.concurrency && next < tests.size())
       ending.join_ended();
     while (running.size() < settings.concurrency && next < tests.size()) {
+      const bool last_of_pass =
+          running.size() + 1 == settings.concurrency || next + 1 == tests.size();
+      const bool local = last_of_pass && std::none_of(running.begin(), running.end(),
+                                                      [](const RunningTest& r) { return r.local; });
       auto& [number, record] = tests[next++];
       auto deadline = deadline_after(Clock::now(), settings.warning);
       if (auto error = handle_event(TestStarted{record.desc}))
@@ -108,8 +117,14 @@ IoStatus run_in_parallel(const RunOptions& options, std::vector<NumberedTest>& t
       if (deadline)
         warnings.push_back({number, record.desc, *deadline});
       TestNumber started = number;
-      running.push_back({started, start_test(options, treat_as_ignored, started, std::move(record),
-                                             channel.sender())});
+      if (local)
+        pin.resume();
+      running.push_back({started,
+                         start_test(options, treat_as_ignored, started, std::move(record),
+                                    channel.sender(), local ? &pin : nullptr),
+                         local});
+      if (local)
+        pin.pause();
     }
     if (auto error = sync_output(handle_event))
       return error;
