@@ -150,6 +150,18 @@ def median(samples, field="wall"):
     return statistics.median(getattr(s, field) for s in samples)
 
 
+def spread(samples, ref, field="wall", invert=False):
+    """The interquartile range of the ratios of `samples` to `ref` round by round: how much the
+    ratio moved while the host's load changed."""
+    ratios = [getattr(a, field) / getattr(b, field) for a, b in zip(samples, ref)]
+    if invert:
+        ratios = [1 / r for r in ratios]
+    if len(ratios) < 4:
+        return None
+    q1, _, q3 = statistics.quantiles(ratios, n=4)
+    return f"{q1:.2f}–{q3:.2f}"
+
+
 # Formatting -----------------------------------------------------------------------------------
 
 
@@ -222,10 +234,12 @@ class Harness:
         return {label: (value(samples[label]), value(samples[label]) / r)
                 for label, _ in self.builds}
 
-    def add_ratio_row(self, workload, ref_text, results, fmt, goal_text, goal_ok, notes=""):
+    def add_ratio_row(self, workload, ref_text, results, fmt, goal_text, goal_ok, notes="",
+                      spread=None):
         now_value, now_ratio = results["now"]
         before = results.get("before")
-        self.table.add(workload, ref_text, fmt(now_value), times(now_ratio), goal_text,
+        ratio_text = times(now_ratio) + (f" [{spread}]" if spread else "")
+        self.table.add(workload, ref_text, fmt(now_value), ratio_text, goal_text,
                        goal_ok(now_ratio),
                        before=fmt(before[0]) if before else None,
                        before_ratio=times(before[1]) if before else None, notes=notes)
@@ -241,12 +255,12 @@ class Harness:
         res = self.compare(s, "ref", per_test)
         gtest = per_test(s["gtest"])
         notes = (f"GoogleTest, serial, no thread per test: {us(gtest)}/test (the runner takes "
-                 f"{times(res['now'][0] / gtest)} that); CPU/test: raw {us(cpu_per_test(s['ref']))}, runner "
-                 f"{us(cpu_per_test(s['now']))}")
+                 f"{times(res['now'][0] / gtest)} that); CPU/test: raw "
+                 f"{us(cpu_per_test(s['ref']))}, runner {us(cpu_per_test(s['now']))}")
         self.add_ratio_row(f"1. {n:,} trivial tests, default threads ({self.nproc}): time/test",
                            f"raw pthread create+join, ≤{self.nproc} in flight: "
                            f"{us(per_test(s['ref']))}", res, us, "≤ 1.1×",
-                           lambda r: r <= 1.1, notes)
+                           lambda r: r <= 1.1, notes, spread(s["now"], s["ref"]))
 
     def row_serial(self):
         n = 10_000
@@ -261,7 +275,8 @@ class Harness:
                  f"{us(cpu_per_test(s['now']))}")
         self.add_ratio_row(f"2. {n:,} trivial tests, `--test-threads 1`: time/test",
                            f"raw pthread create+join, one at a time: {us(per_test(s['ref']))}",
-                           res, us, "≤ 1.0×", lambda r: r <= 1.0, notes)
+                           res, us, "≤ 1.0×", lambda r: r <= 1.0, notes,
+                           spread(s["now"], s["ref"]))
 
     def row_burn(self):
         n, burn_us = 500, 1000
@@ -278,7 +293,8 @@ class Harness:
                  f"{ms(median(s['ref'], 'cpu'))}, runner {ms(median(s['now'], 'cpu'))}")
         self.add_ratio_row(f"3. {n} tests of 1 ms CPU each, default threads: wall time",
                            f"{self.nproc} plain threads, shared counter: {ms(median(s['ref']))}",
-                           res, ms, "≤ 1.1×", lambda r: r <= 1.1, notes)
+                           res, ms, "≤ 1.1×", lambda r: r <= 1.1, notes,
+                           spread(s["now"], s["ref"]))
 
     def row_memory(self):
         n = 100_000
@@ -325,7 +341,8 @@ class Harness:
                                f"{mbs(speed(s[f'ref {kind}']))}", res, mbs, "≥ 0.5×",
                                lambda r: r >= 0.5,
                                f"wall: plain {ms(median(s[f'ref {kind}']))}, runner "
-                               f"{ms(median(s[f'now {kind}']))}")
+                               f"{ms(median(s[f'now {kind}']))}",
+                               spread(s[f"now {kind}"], s[f"ref {kind}"], invert=True))
         # Peak RSS against the bytes captured: one copy of the output and a little more.
         rss_goal = 1.1
         for kind, title in (("null", "passing"), ("file", "failing")):
@@ -347,7 +364,8 @@ class Harness:
         self.add_ratio_row("6. start-up: `maybes2` whole run, stdout to /dev/null",
                            f"empty main with libstdc++ loaded: {fmt(median(s['ref']))}", res, fmt,
                            "≤ 1.5×", lambda r: r <= 1.5,
-                           f"bare `int main(){{}}` (libc only): {fmt(median(s['bare']))}")
+                           f"bare `int main(){{}}` (libc only): {fmt(median(s['bare']))}",
+                           spread(s["now"], s["ref"]))
 
     def row_compile(self):
         gen = self.scratch / "generated"
@@ -506,15 +524,19 @@ def main():
         if r not in rows:
             sys.exit(f"error: no row {r!r} (rows are 1 to 7)")
     started = time.perf_counter()
+    load_start = os.getloadavg()[0]
     for r in wanted:
         rows[r]()
+    load_end = os.getloadavg()[0]
     log(f"measured in {time.perf_counter() - started:.0f} s")
 
     when = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
     print(f"Measured {when} on {machine_text(builds[0][1]['compiler'])}; medians of "
           f"{args.rounds} interleaved rounds ({args.startup_rounds} for start-up, "
           f"{args.compile_rounds} for compile times). Runner: {builds[0][1]['runner_dir']}"
-          + (f"; before: {builds[1][1]['runner_dir']}" if len(builds) > 1 else "") + ".")
+          + (f"; before: {builds[1][1]['runner_dir']}" if len(builds) > 1 else "")
+          + f". Load average {load_start:.1f} at the start, {load_end:.1f} at the end; "
+          "[brackets]: interquartile range of the round-by-round ratios.")
     print()
     print(harness.table.render())
 
