@@ -280,7 +280,9 @@ class Harness:
 
     def row_burn(self):
         n, burn_us = 500, 1000
-        variants = {"ref": Command([self.refs["ref_burn"], n, burn_us])}
+        variants = {"ref": Command([self.refs["ref_burn"], n, burn_us]),
+                    "thread per item": Command([self.refs["ref_burn"], n, burn_us,
+                                                "--thread-per-item"])}
         variants["gtest shards"] = Command([self.refs["gtest_burn"]], {"GTEST_COUNT": str(n)},
                                            shards=self.nproc)
         variants.update(self.runners("perf_burn", env={"PERF_BURN_TESTS": str(n),
@@ -288,7 +290,9 @@ class Harness:
         s = interleave("3: 500 tests of 1 ms CPU", variants, self.args.rounds, self.rng)
         res = self.compare(s, "ref", median)
         ideal = n * burn_us / 1e6 / self.nproc
-        notes = (f"ideal {ms(ideal)} ({n} ms of CPU / {self.nproc}); GoogleTest as {self.nproc} "
+        notes = (f"ideal {ms(ideal)} ({n} ms of CPU / {self.nproc}); plain, a thread per item "
+                 f"(≤{self.nproc} in flight, joined as they finish): "
+                 f"{ms(median(s['thread per item']))}; GoogleTest as {self.nproc} "
                  f"shard processes: {ms(median(s['gtest shards']))}; CPU: plain "
                  f"{ms(median(s['ref'], 'cpu'))}, runner {ms(median(s['now'], 'cpu'))}")
         self.add_ratio_row(f"3. {n} tests of 1 ms CPU each, default threads: wall time",
@@ -300,12 +304,18 @@ class Harness:
         n = 100_000
         variants = {"gtest": Command([self.refs["gtest_trivial"]], {"GTEST_COUNT": str(n)})}
         variants.update(self.runners("perf_trivial", env={"MANY_TESTS": str(n)}))
+        # Where the runner's memory goes: the same program listing its tests (the table the
+        # program builds and the run's copy of it, no test run), and with an empty table.
+        variants["list"] = Command([self.refs["perf_trivial"], "--list"], {"MANY_TESTS": str(n)})
+        variants["empty"] = Command([self.refs["perf_trivial"]], {"MANY_TESTS": "0"})
         rounds = min(self.args.rounds, 5)
         s = interleave("4: 100,000 trivial tests, peak RSS", variants, rounds, self.rng)
         rss = lambda xs: median(xs, "rss_kib")
         res = self.compare(s, "gtest", rss)
         fmt = lambda kib: f"{mib(kib)} ({kib / n:.2f} KiB/test)"
-        notes = (f"wall: GoogleTest {secs(median(s['gtest']))}, runner {secs(median(s['now']))}")
+        notes = (f"the same program with `--list`: {mib(rss(s['list']))}, with no tests: "
+                 f"{mib(rss(s['empty']))}; wall: GoogleTest {secs(median(s['gtest']))}, runner "
+                 f"{secs(median(s['now']))}")
         self.add_ratio_row(f"4. {n:,} trivial tests: peak RSS",
                            f"GoogleTest, RegisterTest ×{n:,}: {fmt(rss(s['gtest']))}", res, fmt,
                            "≤ 0.4×", lambda r: r <= 0.4, notes)
