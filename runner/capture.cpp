@@ -57,8 +57,9 @@ void capture_flush_hook(const report::failure::RaisedFailure& failure) {
   flockfile(stderr);
   flockfile(stdout);
   if (CaptureRef capture = install_capture(nullptr)) {
-    std::string bytes = capture->take();
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    CapturedOutput bytes = capture->take();
+    bytes.for_each_piece(
+        [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
     std::fflush(stdout);
   }
   previous_hook(failure);
@@ -68,47 +69,41 @@ constexpr std::size_t max_cut_note = 80;
 
 // The note must not need memory the output could not get: it takes the place of the output's
 // last bytes when the buffer has no room left for it.
-void append_cut_note(std::string& bytes, std::size_t dropped) noexcept {
-  if (bytes.capacity() - bytes.size() < max_cut_note) {
-    try {
-      bytes.reserve(bytes.size() + max_cut_note);
-    } catch (const std::exception&) {
-      std::size_t removed = std::min(bytes.size(), max_cut_note);
-      bytes.resize(bytes.size() - removed);
-      dropped += removed;
-    }
-  }
+void append_cut_note(OutputChunks& bytes, std::size_t dropped) noexcept {
   char note[max_cut_note];
-  int size = std::snprintf(note, sizeof note, "\n[output cut: %zu bytes dropped: out of memory]\n",
-                           dropped);
-  try {
-    bytes.append(note, static_cast<std::size_t>(size));
-  } catch (const std::exception&) {
-    // Only an output shorter than the note itself can get here; it stays without one.
-  }
+  auto format = [&] {
+    return static_cast<std::size_t>(std::snprintf(
+        note, sizeof note, "\n[output cut: %zu bytes dropped: out of memory]\n", dropped));
+  };
+  if (bytes.append({note, format()}))
+    return;
+  std::size_t removed = std::min(bytes.size(), max_cut_note);
+  bytes.remove_suffix(removed);
+  dropped += removed;
+  // Only an output shorter than the note itself can fail here; it stays without one.
+  bytes.append({note, format()});
 }
 
 }  // namespace
 
 void CaptureBuffer::append(std::string_view more) noexcept {
   std::lock_guard lock(mutex);
-  if (dropped == 0 && bytes.size() + more.size() <= limit) {
-    try {
-      bytes.append(more);
-      return;
-    } catch (const std::exception&) {
-      // Cut here; what follows is counted below.
-    }
-  }
+  append_locked(more);
+}
+
+void CaptureBuffer::append_locked(std::string_view more) noexcept {
+  if (dropped == 0 && bytes.size() + more.size() <= limit && bytes.append(more))
+    return;
+  // Cut here; this and what follows is counted.
   dropped += more.size();
 }
 
-std::string CaptureBuffer::take() noexcept {
+CapturedOutput CaptureBuffer::take() noexcept {
   std::lock_guard lock(mutex);
-  std::string taken = std::exchange(bytes, std::string());
+  OutputChunks taken = std::move(bytes);
   if (dropped != 0)
     append_cut_note(taken, std::exchange(dropped, 0));
-  return taken;
+  return CapturedOutput(std::move(taken));
 }
 
 void CaptureBuffer::keep_helper_failure(HelperFailure failure) noexcept {
@@ -170,6 +165,10 @@ bool write_into_capture(std::string_view bytes) noexcept {
   capture->append(bytes);
   capture_slot = std::move(capture);
   return true;
+}
+
+void visit_captured_now(const CaptureBuffer& buffer, PieceVisitor visit, void* context) noexcept {
+  buffer.bytes.for_each_published_piece([&](std::string_view piece) { visit(context, piece); });
 }
 
 bool write_through_capture(StdStream stream, std::string_view bytes) noexcept {

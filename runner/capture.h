@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "report/failure/failure.h"
+#include "runner/captured_output.h"
 
 namespace runner {
 
@@ -27,7 +28,7 @@ struct HelperFailure {
 // a thread the test started that nobody joined.
 struct CaptureBuffer {
   std::mutex mutex;
-  std::string bytes;
+  OutputChunks bytes;
   std::size_t dropped = 0;       // bytes cut off since the output found no more memory
   std::size_t limit = SIZE_MAX;  // bytes beyond it are dropped as if memory had run out
   std::optional<HelperFailure> helper_failure;
@@ -35,10 +36,13 @@ struct CaptureBuffer {
   // Appends the bytes. When they find no memory the output is cut there: they and every later
   // byte are dropped and counted. Never throws, so a stream that writes here never goes bad.
   void append(std::string_view more) noexcept;
+  // The same, with the mutex held by the caller.
+  void append_locked(std::string_view more) noexcept;
 
-  // Takes the bytes written so far, ending in "\n[output cut: N bytes dropped: out of memory]\n"
-  // when the output was cut; the buffer starts over empty.
-  std::string take() noexcept;
+  // Takes the bytes written so far, ending in
+  // "\n[output cut: N bytes dropped: out of memory]\n" when the output was cut; the buffer
+  // starts over empty. The bytes move into the result without being copied.
+  CapturedOutput take() noexcept;
 
   // Keeps the failure for the test to fail with when it ends; the first one counts.
   void keep_helper_failure(HelperFailure failure) noexcept;
@@ -58,6 +62,11 @@ enum class StdStream { Out, Err };
 // Appends to the calling thread's capture; false when it has none, and the bytes are the
 // caller's to write to the real stream.
 bool write_into_capture(std::string_view bytes) noexcept;
+
+// For the last words of a dying process, lock-free and allocation-free: the bytes of `buffer`
+// as published at this moment, in pieces.
+using PieceVisitor = void (*)(void* context, std::string_view piece);
+void visit_captured_now(const CaptureBuffer& buffer, PieceVisitor visit, void* context) noexcept;
 
 // Writes through the calling thread's capture: into its buffer when it has one, else to the
 // real stream (C stdio's stdout or stderr). Gives false when the real stream failed.

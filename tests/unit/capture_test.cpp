@@ -73,6 +73,29 @@ TEST(Capture, ABufferThatCannotGrowIsCutWithANote) {
   EXPECT_EQ(buffer->take(), "12");
 }
 
+// The captured bytes move from the buffer into the output, and copies of the output share them.
+TEST(Capture, TakingAndCopyingTheOutputCopiesNoBytes) {
+  auto buffer = std::make_shared<runner::CaptureBuffer>();
+  for (int i = 0; i < 300; ++i)
+    buffer->append(std::string(10000, static_cast<char>('a' + i % 26)));
+  std::vector<const char*> stored;
+  buffer->bytes.for_each_piece([&](std::string_view piece) { stored.push_back(piece.data()); });
+  runner::CapturedOutput taken = buffer->take();
+  runner::CapturedOutput copy = taken;
+  copy.append("note: appended to the copy only");
+  std::vector<const char*> in_taken;
+  taken.for_each_piece([&](std::string_view piece) { in_taken.push_back(piece.data()); });
+  std::vector<const char*> in_copy;
+  copy.for_each_piece([&](std::string_view piece) { in_copy.push_back(piece.data()); });
+  EXPECT_GT(stored.size(), 1u);
+  EXPECT_EQ(in_taken, stored);
+  ASSERT_EQ(in_copy.size(), stored.size() + 1);
+  in_copy.pop_back();
+  EXPECT_EQ(in_copy, stored);
+  EXPECT_EQ(taken.size(), 3000000u);
+  EXPECT_EQ(copy.size(), 3000000u + 31);
+}
+
 TEST(Capture, ThreadsStartedWithTheHelperInheritTheCapture) {
   auto buffer = std::make_shared<runner::CaptureBuffer>();
   runner::install_capture(buffer);
@@ -89,7 +112,7 @@ TEST(Capture, ThreadsStartedWithTheHelperInheritTheCapture) {
   for (auto& t : threads)
     t.join();
   runner::install_capture(nullptr);
-  std::string bytes = buffer->take();
+  std::string bytes = buffer->take().str();
   ASSERT_TRUE(bytes.starts_with("from the helper\n")) << bytes;
   bytes.erase(0, 16);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'x'), 4000);
@@ -119,7 +142,7 @@ TEST(Capture, JoiningAFailedHelperRethrowsItsFailure) {
   EXPECT_EQ(report::failure::payload_text(caught->payload()), "helper failed");
   EXPECT_EQ(caught->location().file, "helper.cpp");
   EXPECT_EQ(caught->location().line, 3u);
-  std::string bytes = buffer->take();
+  std::string bytes = buffer->take().str();
   EXPECT_TRUE(bytes.starts_with("thread '<unnamed>' panicked at helper.cpp:3:4:\nhelper failed\n"))
       << bytes;
   EXPECT_EQ(bytes.find("panicked", bytes.find("panicked") + 1), std::string::npos)

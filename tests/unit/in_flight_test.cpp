@@ -36,7 +36,7 @@ std::string exit_words(std::string_view call) {
 
 CaptureRef buffer_with(std::string bytes) {
   auto buffer = std::make_shared<CaptureBuffer>();
-  buffer->bytes = std::move(bytes);
+  buffer->append(bytes);
   return buffer;
 }
 

@@ -106,7 +106,7 @@ TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
     runner::install_capture(buffer);
     c.starter.start_and_wait(c.body);
     runner::install_capture(nullptr);
-    std::string bytes = buffer->take();
+    std::string bytes = buffer->take().str();
     EXPECT_TRUE(
         bytes.starts_with("thread '<unnamed>' panicked at helper.cpp:3:4:\nhelper failed\n"))
         << bytes;
