@@ -102,10 +102,11 @@ class Utf8LossyPieces {
   }
 
  private:
+  // A start cut short is shorter than the longest character, so it always fits.
   void hold(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
+    held_size_ = std::min(bytes.size(), sizeof held_);
+    for (std::size_t i = 0; i < held_size_; ++i)
       held_[i] = bytes[i];
-    held_size_ = bytes.size();
   }
 
   char held_[4] = {};
