@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 
+#include "runner/captured_output.h"
 #include "runner/duration.h"
 #include "runner/outcome.h"
 #include "runner/record.h"
@@ -20,7 +20,7 @@ struct FinishedTest {
   TestFunctionKind function_kind = TestFunctionKind::FixedTest;
   TestOutcome outcome;
   std::optional<Duration> exec_time;  // only while timing options are in force
-  std::string output;                 // captured bytes, not necessarily valid UTF-8
+  CapturedOutput output;              // captured bytes, not necessarily valid UTF-8
 };
 
 }  // namespace runner

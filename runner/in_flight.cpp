@@ -126,27 +126,58 @@ void write_names(RawWriter write) {
 }
 
 // Another thread may be appending to a buffer while it is read here: the bytes are taken as
-// they are, and no more than this many of them, the last ones.
+// they are published, and no more than this many of them, the last ones.
 constexpr std::size_t output_limit = 64 * 1024;
+
+void count_piece(void* context, std::string_view piece) {
+  *static_cast<std::size_t*>(context) += piece.size();
+}
+
+// Writes the pieces after the first `skip` bytes, no more than `left` of them.
+struct PieceWriter {
+  RawWriter write;
+  std::size_t skip;
+  std::size_t left;
+  char last = '\n';
+};
+
+void write_piece(void* context, std::string_view piece) {
+  auto& writer = *static_cast<PieceWriter*>(context);
+  if (writer.skip >= piece.size()) {
+    writer.skip -= piece.size();
+    return;
+  }
+  piece.remove_prefix(writer.skip);
+  writer.skip = 0;
+  piece = piece.substr(0, writer.left);
+  if (piece.empty())
+    return;
+  writer.left -= piece.size();
+  writer.write(piece);
+  writer.last = piece.back();
+}
 
 void write_outputs(RawWriter write) {
   for_each_in_order([&](const Entry& entry) {
     if (entry.buffer == nullptr || entry.output_shown)
       return;
-    std::string_view bytes(entry.buffer->bytes.data(), entry.buffer->bytes.size());
-    if (bytes.empty())
+    std::size_t size = 0;
+    visit_captured_now(*entry.buffer, &count_piece, &size);
+    if (size == 0)
       return;
     write("---- ");
     write(entry.name);
     write(" stdout ----\n");
-    if (bytes.size() > output_limit) {
+    std::size_t skip = 0;
+    if (size > output_limit) {
+      skip = size - output_limit;
       write("(the first ");
-      write_number(write, bytes.size() - output_limit);
+      write_number(write, skip);
       write(" bytes are left out)\n");
-      bytes.remove_prefix(bytes.size() - output_limit);
     }
-    write(bytes);
-    if (bytes.back() != '\n')
+    PieceWriter writer{write, skip, size - skip};
+    visit_captured_now(*entry.buffer, &write_piece, &writer);
+    if (writer.last != '\n')
       write("\n");
   });
 }

@@ -17,8 +17,8 @@ void count_result(RunState& state, FinishedTest finished, const Retention& keep)
     case Kind::FailedWithMessage:
       ++state.failed;
       if (keep.others) {
-        finished.output += "note: ";
-        finished.output += finished.outcome.message;
+        finished.output.append("note: ");
+        finished.output.append(finished.outcome.message);
         list = &state.failures;
       }
       break;

@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "runner/captured_output.h"
 #include "runner/duration.h"
 #include "runner/finished.h"
 #include "runner/record.h"
 
 namespace runner {
 
-using TestWithOutput = std::pair<TestDescription, std::string>;
+using TestWithOutput = std::pair<TestDescription, CapturedOutput>;
 
 // The counters of a run and the finished tests whose output the summary may show.
 struct RunState {

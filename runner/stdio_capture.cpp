@@ -9,6 +9,20 @@
 
 #include "runner/capture.h"
 
+// The C library's own fflush under its other name.
+extern "C" int _IO_fflush(std::FILE* stream);
+
+// fflush of stdout or stderr (or of every stream) is a point where a thread's captured bytes must
+// reach its capture, as std::flush is; C stdio tells the streams' write function nothing of it.
+// So the program's fflush is this one, which hands the calling thread's bytes over and goes on
+// to the C library's. Weak, and defined before any call in this file: a fully static program,
+// whose C library brings its own fflush, keeps that one, and only fflush loses this meaning.
+extern "C" [[gnu::weak]] int fflush(std::FILE* stream) {
+  if (stream == nullptr || stream == stdout || stream == stderr)
+    runner::flush_thread_output();
+  return _IO_fflush(stream);
+}
+
 namespace runner {
 
 namespace {

@@ -9,7 +9,7 @@
 #   exercises        only the headers a test program includes
 # Run as: cmake -DROOT=<checkout> -P tools/check_layout.cmake
 set(runner_data
-  "runner/duration.h;runner/finished.h;runner/io_error.h;runner/outcome.h;runner/record.h;runner/run_state.h;runner/time_limit.h")
+  "runner/captured_output.h;runner/duration.h;runner/finished.h;runner/io_error.h;runner/outcome.h;runner/record.h;runner/run_state.h;runner/time_limit.h")
 set(public_headers
   "runner/run_test_table.h;runner/test_record.h;runner/capture.h;report/assert.h;bench/bench_timer.h")
 

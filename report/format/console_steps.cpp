@@ -52,7 +52,8 @@ runner::IoStatus write_test_label(ConsoleOutput& out, const WriterSettings& sett
 namespace {
 
 // The captured output of each test that printed, under its heading, decoded as it is written:
-// the block is never built whole, so a test's output is held once however large it is.
+// the block is never built whole, so a test's output is held once however large it is. Valid
+// runs of at least a chunk's size are written as they stand, straight from the captured chunks.
 runner::IoStatus write_outputs(ConsoleOutput& out,
                                const std::vector<runner::TestWithOutput>& list) {
   constexpr std::size_t chunk_size = 64 * 1024;
@@ -76,7 +77,9 @@ runner::IoStatus write_outputs(ConsoleOutput& out,
     if (output.empty())
       continue;
     put("---- " + test.name + " stdout ----\n");
-    text::for_each_lossy_piece(output, put);
+    text::Utf8LossyPieces decoder;
+    output.for_each_piece([&](std::string_view piece) { decoder.feed(piece, put); });
+    decoder.finish(put);
     put("\n");
   }
   if (!status && !chunk.empty())

@@ -27,6 +27,18 @@ class EventLine {
     text_ += '"';
     return *this;
   }
+  // Captured output, decoded and escaped piece by piece into the line.
+  EventLine& output(std::string_view key, const runner::CapturedOutput& value) {
+    start_field(key);
+    text_.reserve(text_.size() + value.size() + 64);
+    text_ += '"';
+    text::Utf8LossyPieces decoder;
+    auto escape = [&](std::string_view piece) { text::append_json_escaped(text_, piece); };
+    value.for_each_piece([&](std::string_view piece) { decoder.feed(piece, escape); });
+    decoder.finish(escape);
+    text_ += '"';
+    return *this;
+  }
   EventLine& number(std::string_view key, std::uint64_t value) {
     return raw(key, std::to_string(value));
   }
@@ -131,7 +143,7 @@ std::string json_test_timeout_line(const runner::TestDescription& test) {
 std::string json_test_result_line(const runner::FinishedTest& finished, bool show_output) {
   const runner::TestDescription& test = finished.desc;
   const runner::TestOutcome& outcome = finished.outcome;
-  const std::string& output = finished.output;
+  const runner::CapturedOutput& output = finished.output;
   using Kind = runner::TestOutcome::Kind;
   if (outcome.kind == Kind::Bench)
     return bench_line(test, outcome.bench);
@@ -141,7 +153,7 @@ std::string json_test_result_line(const runner::FinishedTest& finished, bool sho
   if (finished.exec_time)
     line.seconds("exec_time", *finished.exec_time);
   if (!output.empty() && (outcome.kind != Kind::Ok || show_output))
-    line.text("stdout", output);
+    line.output("stdout", output);
   if (outcome.kind == Kind::FailedWithMessage) {
     line.text("message", outcome.message);
   } else if (outcome.kind == Kind::TimeFailed) {

@@ -67,8 +67,9 @@ std::string testcase_start(std::string_view class_prefix, const JunitNames& name
          "\"";
 }
 
-std::string system_out(std::string_view output) {
-  return "<system-out>" + text::xml_character_data(output) + "</system-out>";
+// The conversion works on the text in one piece.
+std::string system_out(const runner::CapturedOutput& output) {
+  return "<system-out>" + text::xml_character_data(output.str()) + "</system-out>";
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ runner::IoStatus JunitWriter::test_result(const runner::FinishedTest& finished) 
       finished.outcome.kind == Kind::Ok ? show_output_ : finished.outcome.kind != Kind::Bench;
   results_.push_back({finished.desc, finished.outcome,
                       finished.exec_time.value_or(runner::Duration{}),
-                      output_shown ? finished.output : std::string()});
+                      output_shown ? finished.output : runner::CapturedOutput()});
   return std::nullopt;
 }
 

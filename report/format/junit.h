@@ -17,8 +17,8 @@ namespace report::format {
 struct JunitResult {
   runner::TestDescription desc;
   runner::TestOutcome outcome;
-  runner::Duration exec_time;  // zero when the test carried none
-  std::string output;          // captured bytes
+  runner::Duration exec_time;     // zero when the test carried none
+  runner::CapturedOutput output;  // captured bytes, shared with the finished test
 };
 
 // Writes the XML declaration at run start and collects every result; the suite element carries

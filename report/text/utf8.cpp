@@ -1,5 +1,8 @@
 #include "report/text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace report::text {
 
 Utf8Step decode_utf8(std::string_view bytes) {
@@ -43,14 +46,48 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
+std::size_t valid_utf8_prefix(std::string_view bytes) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080;
+  const char* data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    while (size - i >= 16) {
+      std::uint64_t first = 0;
+      std::uint64_t second = 0;
+      std::memcpy(&first, data + i, 8);
+      std::memcpy(&second, data + i + 8, 8);
+      if (((first | second) & high_bits) != 0)
+        break;
+      i += 16;
+    }
+    if (i == size)
+      break;
+    if (static_cast<unsigned char>(data[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const Utf8Step step = decode_utf8(bytes.substr(i));
     if (!step.valid)
-      return false;
+      return i;
     i += step.length;
   }
-  return true;
+  return size;
+}
+
+bool is_cut_short(std::string_view bytes, const Utf8Step& step) {
+  if (step.valid || step.length != bytes.size())
+    return false;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const std::size_t expected = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 1;
+  return expected > bytes.size();
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  return valid_utf8_prefix(bytes) == bytes.size();
 }
 
 }  // namespace report::text

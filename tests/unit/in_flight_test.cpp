@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,7 +37,7 @@ std::string exit_words(std::string_view call) {
 
 CaptureRef buffer_with(std::string bytes) {
   auto buffer = std::make_shared<CaptureBuffer>();
-  buffer->bytes = std::move(bytes);
+  buffer->append(bytes);
   return buffer;
 }
 
@@ -116,6 +117,47 @@ TEST(InFlight, ALongOutputShowsItsEnd) {
             "error: the process got signal 11 (SIGSEGV) while tests were running: "
             "tests::chatty\n---- tests::chatty stdout ----\n(the first 5 bytes are left out)\n" +
                 bytes + "\n");
+}
+
+// What threads have printed and not handed to their capture yet belongs to the last words: the
+// bytes of the thread that dies, after those it handed over, and those of other tests' threads.
+TEST(InFlight, TheOutputIncludesWhatThreadsStillHold) {
+  const std::string name = "tests::printing";
+  const std::string other_name = "tests::other";
+  auto buffer = std::make_shared<CaptureBuffer>();
+  auto other_buffer = std::make_shared<CaptureBuffer>();
+  std::atomic<bool> printed{false};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    runner::install_capture(other_buffer);
+    InFlightTest test(other_name, other_buffer);
+    std::cout << "held elsewhere\n";
+    printed = true;
+    while (!done)
+      std::this_thread::yield();
+    runner::install_capture(nullptr);
+  });
+  while (!printed)
+    std::this_thread::yield();
+  runner::install_capture(buffer);
+  std::cout << "handed over\n" << std::flush;
+  std::cout << "still held\n";
+  std::string words;
+  std::size_t handed_over = 0;
+  {
+    InFlightTest test(name, buffer);
+    handed_over = buffer->bytes.size() + other_buffer->bytes.size();
+    words = signal_words(SIGSEGV, true);
+  }
+  runner::install_capture(nullptr);
+  done = true;
+  other.join();
+  EXPECT_EQ(handed_over, 12u) << "only the flushed line has reached a buffer";
+  EXPECT_EQ(words,
+            "error: test tests::printing got signal 11 (SIGSEGV) while tests were running: "
+            "tests::other, tests::printing\n"
+            "---- tests::other stdout ----\nheld elsewhere\n"
+            "---- tests::printing stdout ----\nhanded over\nstill held\n");
 }
 
 TEST(InFlight, ExitNamesTheCallerAndTheOthersInFlight) {

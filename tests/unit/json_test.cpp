@@ -295,6 +295,20 @@ TEST(JsonLinesTest, TestResultByOutcome) {
   }
 }
 
+// An output in chunks, with characters split between them, is the same "stdout" value as the
+// same bytes in one piece.
+TEST(JsonLinesTest, AnOutputInPiecesIsTheSameValueAsInOnePiece) {
+  const std::string bytes = testsupport::dense_utf8();
+  const std::string whole = report::format::json_test_result_line(
+      finished(named("t"), TestOutcome::failed(), std::nullopt, bytes), false);
+  const std::string in_pieces = report::format::json_test_result_line(
+      finished(named("t"), TestOutcome::failed(), std::nullopt,
+               testsupport::in_pieces(bytes, testsupport::dense_tail)),
+      false);
+  EXPECT_NE(whole.find("\xE2\x82\xAC and the note\" }"), std::string::npos);
+  EXPECT_TRUE(in_pieces == whole);
+}
+
 TEST(JsonLinesTest, BenchResult) {
   const TestDescription desc = named("benches::sort");
   EXPECT_EQ(report::format::json_test_result_line(

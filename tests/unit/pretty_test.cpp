@@ -1,7 +1,11 @@
 // The pretty format, written into a file in place of the terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "report/format/pretty.h"
+#include "report/text/utf8.h"
 #include "tests/support/records.h"
 #include "tests/support/stdout_redirect.h"
 
@@ -95,6 +99,35 @@ TEST(Pretty, SectionsKeepArrivalOrderAndSortNames) {
             "\nfailures:\n    Z\n    a\n    b\n"
             "\ntest result: FAILED. 0 passed; 3 failed; 0 ignored; 0 measured; 0 filtered out; "
             "finished in 1.23s\n\n");
+}
+
+// An output in chunks, with characters split between them and a note appended after them,
+// is shown exactly as the same bytes in one piece.
+TEST(Pretty, AnOutputInPiecesIsShownAsInOnePiece) {
+  const std::string bytes = testsupport::dense_utf8();
+  std::string shown[2];
+  for (int pieces = 0; pieces < 2; ++pieces) {
+    runner::RunState state;
+    state.failed = 1;
+    runner::CapturedOutput output =
+        pieces == 1 ? testsupport::in_pieces(bytes, testsupport::dense_tail) : bytes;
+    state.failures = {{named("t"), output}};
+    shown[pieces] =
+        written({}, std::nullopt, [&](report::format::PrettyWriter& w) { (void)w.run_end(state); });
+  }
+  const runner::CapturedOutput pieces = testsupport::in_pieces(bytes, testsupport::dense_tail);
+  std::string_view first_piece;
+  pieces.for_each_piece([&](std::string_view piece) {
+    if (first_piece.empty())
+      first_piece = piece;
+  });
+  EXPECT_LT(first_piece.size(), bytes.size());
+  EXPECT_FALSE(report::text::is_valid_utf8(first_piece)) << "the first chunk ends in a character";
+  EXPECT_NE(shown[0].find("\xE2\x82\xAC and the note\n"), std::string::npos);
+  EXPECT_TRUE(shown[1] == shown[0])
+      << "differs from byte "
+      << std::mismatch(shown[0].begin(), shown[0].end(), shown[1].begin(), shown[1].end()).first -
+             shown[0].begin();
 }
 
 TEST(Pretty, FailureWithoutOutputAndTimeFailuresOnly) {

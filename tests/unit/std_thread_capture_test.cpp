@@ -63,6 +63,20 @@ TEST(StdThreadCapture, EveryWayOfStartingAThreadInheritsTheCapture) {
   }
 }
 
+// A thread's prints that nothing flushed reach the capture when the thread ends, before what
+// its starter prints after the join.
+TEST(StdThreadCapture, AThreadsPrintsReachTheCaptureWhenItEnds) {
+  for (const Starter& starter : starters) {
+    SCOPED_TRACE(starter.name);
+    auto buffer = std::make_shared<runner::CaptureBuffer>();
+    runner::install_capture(buffer);
+    starter.start_and_wait([&] { std::cout << "from " << starter.name << '\n'; });
+    std::cout << "after the thread\n" << std::flush;
+    runner::install_capture(nullptr);
+    EXPECT_EQ(buffer->take(), std::string("from ") + starter.name + "\nafter the thread\n");
+  }
+}
+
 TEST(StdThreadCapture, ThreadsStartedByAStartedThreadInheritItToo) {
   auto buffer = std::make_shared<runner::CaptureBuffer>();
   runner::install_capture(buffer);
@@ -106,7 +120,7 @@ TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
     runner::install_capture(buffer);
     c.starter.start_and_wait(c.body);
     runner::install_capture(nullptr);
-    std::string bytes = buffer->take();
+    std::string bytes = buffer->take().str();
     EXPECT_TRUE(
         bytes.starts_with("thread '<unnamed>' panicked at helper.cpp:3:4:\nhelper failed\n"))
         << bytes;

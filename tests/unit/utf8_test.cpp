@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace report::text {
 namespace {
@@ -67,6 +68,53 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalInvalidSubsequence) {
   for (const auto& [bytes, decoded] : cases) {
     EXPECT_EQ(utf8_lossy(bytes), decoded) << bytes;
     EXPECT_EQ(is_valid_utf8(bytes), bytes == decoded) << bytes;
+  }
+}
+
+// The fast check passes over ASCII in steps of sixteen bytes: it must stop at the first invalid
+// byte wherever that falls in a step, and pass valid characters of every length.
+TEST(Utf8, TheValidPrefixEndsAtTheFirstInvalidSequence) {
+  const std::string ascii(40, 'a');
+  EXPECT_EQ(valid_utf8_prefix(""), 0u);
+  EXPECT_EQ(valid_utf8_prefix(ascii), ascii.size());
+  for (std::size_t at = 0; at <= ascii.size(); ++at) {
+    for (std::string_view valid : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+      const std::string text = ascii.substr(0, at) + std::string(valid) + ascii.substr(at);
+      EXPECT_EQ(valid_utf8_prefix(text), text.size()) << at;
+      for (std::string_view invalid : {"\x80", "\xFF", "\xE2\x82", "\xED\xA0\x80"}) {
+        const std::string bytes = text.substr(0, at) + std::string(invalid) + text.substr(at);
+        EXPECT_EQ(valid_utf8_prefix(bytes), at) << at << " " << bytes;
+        EXPECT_FALSE(is_valid_utf8(bytes)) << at;
+      }
+    }
+  }
+}
+
+// Split anywhere, inside a character or an invalid sequence too, the pieces decode to exactly
+// what the bytes decode to at once.
+TEST(Utf8, BytesInPiecesDecodeAsTheyDoInOne) {
+  const std::string samples[] = {
+      "plain \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+      "a\x80"
+      "b\xE2\x82\xE2\x82\xAC\xF0\x80\x80\xC0\xAF\xED\xA0\x80z\xF0\x9F\x98",
+      "\xE2\x82",
+      "\xF0\x9F\x98\x80\xF0\x9F\x80\x80\xBF",
+      "\xE2\x82\xAC\xE2",
+  };
+  for (const std::string& sample : samples) {
+    const std::string whole = utf8_lossy(sample);
+    for (std::size_t i = 0; i <= sample.size(); ++i) {
+      for (std::size_t j = i; j <= sample.size(); ++j) {
+        std::string decoded;
+        auto sink = [&](std::string_view piece) { decoded += piece; };
+        Utf8LossyPieces pieces;
+        pieces.feed(std::string_view(sample).substr(0, i), sink);
+        pieces.feed(std::string_view(sample).substr(i, j - i), sink);
+        pieces.feed(std::string_view(sample).substr(j), sink);
+        pieces.finish(sink);
+        EXPECT_EQ(decoded, whole) << sample << " split at " << i << " and " << j;
+      }
+    }
   }
 }
 
