@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +39,15 @@ std::optional<std::string> read_file(const fs::path& path) {
   }
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
+// The lines of a text, without their line ends; views into the text.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos)
+      break;
+    text.remove_prefix(end + 1);
   }
   return lines;
 }
@@ -75,13 +78,22 @@ std::optional<Int> parse_int(std::string_view text) {
   return value;
 }
 
-// The first whitespace-separated tokens of a file such as cpu.max or cpu.cfs_quota_us.
+// The whitespace-separated tokens of a file such as cpu.max or cpu.cfs_quota_us.
 std::vector<std::string> tokens_of(const fs::path& path) {
   std::vector<std::string> tokens;
   if (const auto text = read_file(path)) {
-    std::istringstream in(*text);
-    for (std::string token; in >> token;) {
-      tokens.push_back(token);
+    std::string_view rest = *text;
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    while (true) {
+      const auto start = rest.find_first_not_of(blanks);
+      if (start == std::string_view::npos)
+        break;
+      rest.remove_prefix(start);
+      const auto end = rest.find_first_of(blanks);
+      tokens.emplace_back(rest.substr(0, end));
+      if (end == std::string_view::npos)
+        break;
+      rest.remove_prefix(end);
     }
   }
   return tokens;
