@@ -41,8 +41,21 @@ class Text {
   constexpr bool empty() const { return view_.empty(); }
   constexpr const char* data() const { return view_.data(); }
 
+  // One overload for each kind of text, so that no comparison needs a conversion to choose.
+  friend constexpr bool operator==(const Text& a, const Text& b) { return a.view_ == b.view_; }
   friend constexpr bool operator==(const Text& a, std::string_view b) { return a.view_ == b; }
+  friend constexpr bool operator==(const Text& a, const char* b) { return a.view_ == b; }
+  friend bool operator==(const Text& a, const std::string& b) { return a.view_ == b; }
+  friend constexpr std::strong_ordering operator<=>(const Text& a, const Text& b) {
+    return a.view_.compare(b.view_) <=> 0;
+  }
   friend constexpr std::strong_ordering operator<=>(const Text& a, std::string_view b) {
+    return a.view_.compare(b) <=> 0;
+  }
+  friend constexpr std::strong_ordering operator<=>(const Text& a, const char* b) {
+    return a.view_.compare(b) <=> 0;
+  }
+  friend std::strong_ordering operator<=>(const Text& a, const std::string& b) {
     return a.view_.compare(b) <=> 0;
   }
   friend std::string operator+(std::string_view a, const Text& b) {
