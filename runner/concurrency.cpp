@@ -199,6 +199,9 @@ std::vector<MountEntry> cgroup_mounts(const std::optional<std::string>& mountinf
     return mounts;
   }
   for (const auto& line : lines_of(*mountinfo)) {
+    // Most mounts are no control groups: those lines are passed over without splitting them.
+    if (line.find(" - cgroup") == std::string_view::npos)
+      continue;
     const auto fields = split(line, ' ');
     const auto separator = std::find(fields.begin(), fields.end(), "-");
     if (fields.size() < 5 || separator == fields.end() || fields.end() - separator < 4) {
