@@ -196,8 +196,13 @@ std::optional<TestThread> start_test(const RunOptions& options, bool treat_as_ig
     return std::nullopt;
   }
   const std::string_view name = test.desc.name;
-  auto job = std::make_shared<TestJob>(
-      TestJob{number, std::move(test), std::move(sender), options.nocapture, options.timing, {}});
+  // Should anything of the job itself fail before the test's result is made, this one goes out,
+  // turned into a failure: the run never waits for a result that does not come.
+  FinishedTest unfinished{number,       test.desc, test.function.kind, TestOutcome::ok(),
+                          std::nullopt, {}};
+  auto job =
+      std::make_shared<TestJob>(TestJob{number, std::move(test), std::move(sender),
+                                        options.nocapture, options.timing, std::move(unfinished)});
   auto started = spawn_named_thread(
       name, [job] { job->run_and_send(); }, pin);
   if (auto* thread = std::get_if<TestThread>(&started))
