@@ -43,7 +43,8 @@ ExceptionGlobals& exception_globals() {
 }
 
 // The memory of a runner thread, mapped once and used again by the threads that follow: from
-// low to high, a guard page, the alternate signal stack, a guard page and the stack.
+// low to high, a guard page, the stack, a guard page and the alternate signal stack, so that a
+// stack that overflows meets nothing it could overwrite.
 struct ThreadMemory {
   void* base = nullptr;
   std::size_t size = 0;
@@ -85,26 +86,26 @@ std::optional<ThreadMemory> map_thread_memory(std::size_t stack_size) {
       round_to_pages(static_cast<std::size_t>(std::max<long>(minimum, 64 * 1024)));
   if (stack_size > SIZE_MAX - alt_size - 2 * page)
     return std::nullopt;
-  const std::size_t size = page + alt_size + page + stack_size;
+  const std::size_t size = page + stack_size + page + alt_size;
   void* base =
       mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (base == MAP_FAILED)
     return std::nullopt;
   auto* bytes = static_cast<char*>(base);
-  char* stack_guard = bytes + page + alt_size;
-  if (mprotect(bytes, page, PROT_NONE) != 0 || mprotect(stack_guard, page, PROT_NONE) != 0) {
+  char* alt_guard = bytes + page + stack_size;
+  if (mprotect(bytes, page, PROT_NONE) != 0 || mprotect(alt_guard, page, PROT_NONE) != 0) {
     munmap(base, size);
     return std::nullopt;
   }
   ThreadMemory memory;
   memory.base = base;
   memory.size = size;
-  memory.stack = stack_guard + page;
+  memory.stack = bytes + page;
   memory.stack_size = stack_size;
-  memory.known.alt_stack = bytes + page;
+  memory.known.alt_stack = alt_guard + page;
   memory.known.alt_size = alt_size;
-  // The guard page, and a page either side for faults just past it.
-  const auto guard = reinterpret_cast<std::uintptr_t>(stack_guard);
+  // The guard page below the stack, and the stack's lowest page for faults just above it.
+  const auto guard = reinterpret_cast<std::uintptr_t>(bytes);
   memory.known.guard_start = guard;
   memory.known.guard_end = guard + 2 * page;
   return memory;
