@@ -44,7 +44,7 @@ ExceptionGlobals& exception_globals() {
 
 // The memory of a runner thread, mapped once and used again by the threads that follow: from
 // low to high, a guard page, the stack, a guard page and the alternate signal stack, so that a
-// stack that overflows meets nothing it could overwrite.
+// stack that overflows runs into its guard, never into the signal stack its report needs.
 struct ThreadMemory {
   void* base = nullptr;
   std::size_t size = 0;
