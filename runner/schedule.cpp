@@ -13,9 +13,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The description stays with the running test: an entry whose test has ended is only passed
+// over, so the queue holds no more than a number and an instant per test.
 struct PendingWarning {
   TestNumber number;
-  TestDescription test;
   Clock::time_point deadline;
 };
 
@@ -41,12 +42,12 @@ IoStatus run_serially(const RunOptions& options, std::vector<NumberedTest>& test
   // Each test starts on the CPU where the driver waits for it.
   CpuPin pin;
   for (auto& [number, record] : tests) {
-    if (auto error = handle_event(TestStarted{record.desc}))
+    if (auto error = handle_event(TestStarted{record->desc}))
       return error;
     if (auto error = sync_output(handle_event))
       return error;
     auto thread =
-        start_test(options, treat_as_ignored, number, std::move(record), channel.sender(), &pin);
+        start_test(options, treat_as_ignored, number, std::move(*record), channel.sender(), &pin);
     if (auto error = finish_serially(std::move(thread), channel, handle_event))
       return error;
   }
@@ -65,6 +66,7 @@ std::optional<Clock::time_point> deadline_after(Clock::time_point now,
 
 struct RunningTest {
   TestNumber number;
+  TestDescription test;
   std::optional<TestThread> thread;
   bool local = false;  // started on the driver's CPU
 };
@@ -110,17 +112,18 @@ IoStatus run_in_parallel(const RunOptions& options, std::vector<NumberedTest>& t
                                                       [](const RunningTest& r) { return r.local; });
       auto& [number, record] = tests[next++];
       auto deadline = deadline_after(Clock::now(), settings.warning);
-      if (auto error = handle_event(TestStarted{record.desc}))
+      if (auto error = handle_event(TestStarted{record->desc}))
         return error;
       if (auto error = sync_output(handle_event))
         return error;
       if (deadline)
-        warnings.push_back({number, record.desc, *deadline});
+        warnings.push_back({number, *deadline});
       TestNumber started = number;
       if (local)
         pin.resume();
-      running.push_back({started,
-                         start_test(options, treat_as_ignored, started, std::move(record),
+      const TestDescription test = record->desc;
+      running.push_back({started, test,
+                         start_test(options, treat_as_ignored, started, std::move(*record),
                                     channel.sender(), local ? &pin : nullptr),
                          local});
       if (local)
@@ -136,13 +139,12 @@ IoStatus run_in_parallel(const RunOptions& options, std::vector<NumberedTest>& t
       channel.receive_all(wait_until, received);
       auto now = Clock::now();
       while (!warnings.empty() && warnings.front().deadline <= now) {
-        PendingWarning expired = std::move(warnings.front());
+        const PendingWarning expired = warnings.front();
         warnings.pop_front();
-        bool still_running = std::any_of(running.begin(), running.end(), [&](const RunningTest& r) {
-          return r.number == expired.number;
-        });
-        if (still_running) {
-          if (auto error = handle_event(TestTimedOut{expired.test}))
+        auto entry = std::find_if(running.begin(), running.end(),
+                                  [&](const RunningTest& r) { return r.number == expired.number; });
+        if (entry != running.end()) {
+          if (auto error = handle_event(TestTimedOut{entry->test}))
             return error;
         }
       }
@@ -163,6 +165,11 @@ IoStatus run_in_parallel(const RunOptions& options, std::vector<NumberedTest>& t
       if (auto error = handle_event(TestFinished{finished}))
         return error;
     }
+    // Entries of tests that have ended will never warn.
+    while (!warnings.empty() &&
+           std::none_of(running.begin(), running.end(),
+                        [&](const RunningTest& r) { return r.number == warnings.front().number; }))
+      warnings.pop_front();
   }
   ending.join_all();
   return std::nullopt;
@@ -180,11 +187,11 @@ IoStatus run_selection(const RunOptions& options, Selection& selection,
   if (status)
     return status;
   for (auto& [number, record] : selection.benchmarks) {
-    if (auto error = handle_event(TestStarted{record.desc}))
+    if (auto error = handle_event(TestStarted{record->desc}))
       return error;
     if (auto error = sync_output(handle_event))
       return error;
-    auto thread = start_test(options, false, number, std::move(record), channel.sender());
+    auto thread = start_test(options, false, number, std::move(*record), channel.sender());
     if (auto error = finish_serially(std::move(thread), channel, handle_event))
       return error;
   }

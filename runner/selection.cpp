@@ -70,12 +70,13 @@ void select_tests(const RunOptions& options, std::vector<TestRecord>& records) {
 
 Selection build_selection(const RunOptions& options, std::vector<TestRecord> records) {
   Selection selection;
-  selection.tests.reserve(records.size());
-  for (auto& record : records) {
+  selection.records = std::move(records);
+  selection.tests.reserve(selection.records.size());
+  for (auto& record : selection.records) {
     record.desc.align_name = record.function.is_benchmark_kind();
     TestNumber number = selection.next_number++;
     if (record.function.is_benchmark_kind() && options.run_benchmarks) {
-      selection.benchmarks.emplace_back(number, std::move(record));
+      selection.benchmarks.emplace_back(number, &record);
       continue;
     }
     if (record.function.kind == TestFunctionKind::FixedBench) {
@@ -83,7 +84,7 @@ Selection build_selection(const RunOptions& options, std::vector<TestRecord> rec
     } else if (record.function.kind == TestFunctionKind::OwnedBench) {
       record.function.kind = TestFunctionKind::OwnedBenchAsTest;
     }
-    selection.tests.emplace_back(number, std::move(record));
+    selection.tests.emplace_back(number, &record);
   }
   return selection;
 }

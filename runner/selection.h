@@ -12,12 +12,22 @@
 
 namespace runner {
 
-using NumberedTest = std::pair<TestNumber, TestRecord>;
+// A test's number and its record, which stays in the selection's list of records: numbering,
+// shuffling and the run loop move only this pair.
+using NumberedTest = std::pair<TestNumber, TestRecord*>;
 
 struct Selection {
+  std::vector<TestRecord> records;  // what the tests and benchmarks point into, in no order
   std::vector<NumberedTest> tests;
   std::vector<NumberedTest> benchmarks;  // measured in benchmark mode; never shuffled
   TestNumber next_number = 0;
+
+  Selection() = default;
+  Selection(Selection&&) = default;
+  Selection& operator=(Selection&&) = default;
+  // A copy would point into the records of the original.
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
 
   std::size_t total() const { return tests.size() + benchmarks.size(); }
 };
@@ -28,7 +38,7 @@ struct Selection {
 void select_tests(const RunOptions& options, std::vector<TestRecord>& records);
 
 // Numbers the kept records, sets their name alignment and, outside benchmark mode, turns
-// benchmarks into tests that run once.
+// benchmarks into tests that run once. The selection keeps the records themselves.
 Selection build_selection(const RunOptions& options, std::vector<TestRecord> records);
 
 // The run's shuffle seed: the given one, else the wall clock in nanoseconds when shuffling was

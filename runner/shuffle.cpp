@@ -16,9 +16,9 @@ std::uint64_t names_hash(const std::vector<NumberedTest>& tests) {
   hasher.write_le64(tests.size());
   for (const auto& [number, record] : tests) {
     hasher.write_le64(2);
-    hasher.write(record.desc.name);
+    hasher.write(record->desc.name);
     hasher.write_byte(0xff);
-    hasher.write_le64(record.desc.align_name ? 1 : 0);
+    hasher.write_le64(record->desc.align_name ? 1 : 0);
   }
   return hasher.finish();
 }

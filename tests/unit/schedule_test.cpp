@@ -33,9 +33,10 @@ runner::TestRecord sleeping_test(std::string name, std::chrono::milliseconds sle
 
 runner::Selection selection_of(std::vector<runner::TestRecord> records) {
   runner::Selection selection;
-  for (auto& record : records) {
+  selection.records = std::move(records);
+  for (auto& record : selection.records) {
     auto& list = record.function.is_benchmark_kind() ? selection.benchmarks : selection.tests;
-    list.emplace_back(selection.next_number++, std::move(record));
+    list.emplace_back(selection.next_number++, &record);
   }
   return selection;
 }

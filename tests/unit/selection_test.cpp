@@ -173,7 +173,7 @@ std::vector<Entry> entries(const std::vector<NumberedTest>& list) {
   std::vector<Entry> result;
   for (const auto& [number, record] : list)
     result.push_back(
-        {number, record.desc.name.str(), record.function.kind, record.desc.align_name});
+        {number, record->desc.name.str(), record->function.kind, record->desc.align_name});
   return result;
 }
 
@@ -232,7 +232,7 @@ TEST(BuildSelection, BenchmarksRunOnceAsTestsOutsideBenchmarkMode) {
   EXPECT_EQ(selection.next_number, 4u);
   EXPECT_EQ(selection.total(), 4u);
   // The converted benchmark keeps its function.
-  EXPECT_EQ(selection.tests[1].second.function.fixed_bench, &measures);
+  EXPECT_EQ(selection.tests[1].second->function.fixed_bench, &measures);
 }
 
 TEST(BuildSelection, BenchmarkModeSharesOneSequenceOfNumbers) {

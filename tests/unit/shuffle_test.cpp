@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,12 +46,14 @@ TEST(SipHash, SplitWritesEqualOneWrite) {
   EXPECT_EQ(whole.finish(), pieces.finish());
 }
 
+// The records live as long as the test program, as a selection's do while it runs.
 std::vector<NumberedTest> numbered(const std::vector<std::string>& names) {
+  static std::deque<TestRecord> records;
   std::vector<NumberedTest> tests;
   for (const auto& name : names) {
-    TestRecord record;
+    TestRecord& record = records.emplace_back();
     record.desc.name = name;
-    tests.emplace_back(tests.size(), std::move(record));
+    tests.emplace_back(tests.size(), &record);
   }
   return tests;
 }
@@ -58,7 +61,7 @@ std::vector<NumberedTest> numbered(const std::vector<std::string>& names) {
 std::vector<std::string> names_of(const std::vector<NumberedTest>& tests) {
   std::vector<std::string> names;
   for (const auto& [number, record] : tests) {
-    names.push_back(record.desc.name.str());
+    names.push_back(record->desc.name.str());
   }
   return names;
 }
@@ -104,7 +107,7 @@ TEST(ShuffleOrder, NumbersTravelWithTheirTests) {
   auto tests = numbered(tallies4);
   shuffle_order(42, tests);
   for (const auto& [number, record] : tests) {
-    EXPECT_EQ(record.desc.name, tallies4[number]);
+    EXPECT_EQ(record->desc.name, tallies4[number]);
   }
 }
 
@@ -135,7 +138,7 @@ TEST(ShuffleOrder, DependsOnNamesAndAlignment) {
   const auto filtered = numbered({"tests::factorial_of_1", "tests::factorial_of_2",
                                   "tests::factorial_of_4", "tests::factorial_of_5"});
   auto aligned = numbered(tallies4);
-  aligned[2].second.desc.align_name = true;
+  aligned[2].second->desc.align_name = true;
 
   std::vector<std::vector<TestNumber>> by_tallies4, by_filtered, by_aligned;
   for (std::uint64_t seed = 0; seed < 20; ++seed) {
