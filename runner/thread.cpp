@@ -263,16 +263,27 @@ void TestThread::detach() {
 ThreadEnd TestThread::join() {
   if (slot_ == nullptr)
     return {};
-  pthread_join(slot_->handle, nullptr);
+  if (pthread_join(slot_->handle, nullptr) != 0)
+    return abandon();
   return release();
 }
 
 std::optional<ThreadEnd> TestThread::try_join() {
   if (slot_ == nullptr)
     return ThreadEnd{};
-  if (pthread_tryjoin_np(slot_->handle, nullptr) != 0)
+  const int rc = pthread_tryjoin_np(slot_->handle, nullptr);
+  if (rc == EBUSY)
     return std::nullopt;
+  if (rc != 0)
+    return abandon();
   return release();
+}
+
+// A thread that detached itself cannot be joined: nobody learns when it ends, so its slot is
+// never used again, and what its body left in it is not read.
+ThreadEnd TestThread::abandon() {
+  slot_pool().keep_detached(std::exchange(slot_, nullptr));
+  return {};
 }
 
 ThreadEnd TestThread::release() {

@@ -67,6 +67,7 @@ class TestThread {
   explicit TestThread(ThreadSlot* slot) : slot_(slot) {}
   void detach();
   ThreadEnd release();
+  ThreadEnd abandon();
   ThreadSlot* slot_ = nullptr;  // owned; the thread's while it runs detached
 };
 
