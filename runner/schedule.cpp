@@ -100,8 +100,7 @@ IoStatus run_in_parallel(const RunOptions& options, std::vector<NumberedTest>& t
   std::size_t next = 0;
   // The last test a pass starts begins on the driver's CPU, which the driver leaves to it when
   // it waits, unless one started there still runs: a short test then needs no other CPU woken.
-  CpuPin pin;
-  pin.pause();
+  CpuPin pin(/*pin_now=*/false);
   while (!running.empty() || next < tests.size()) {
     if (running.size() < settings.concurrency && next < tests.size())
       ending.join_ended();

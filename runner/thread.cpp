@@ -210,13 +210,13 @@ void* thread_main(void* arg) {
 
 }  // namespace
 
-CpuPin::CpuPin() {
+CpuPin::CpuPin(bool pin_now) {
   if (sched_getaffinity(0, sizeof former_, &former_) != 0)
     return;
-  cpu_ = sched_getcpu();
   // A thread that may run on one CPU only starts its threads there anyway.
-  usable_ = cpu_ >= 0 && cpu_ < CPU_SETSIZE && CPU_COUNT(&former_) >= 2;
-  resume();
+  usable_ = CPU_COUNT(&former_) >= 2;
+  if (pin_now)
+    resume();
 }
 
 CpuPin::~CpuPin() {
@@ -224,11 +224,12 @@ CpuPin::~CpuPin() {
 }
 
 void CpuPin::resume() {
-  if (!usable_)
+  const int cpu = usable_ ? sched_getcpu() : -1;
+  if (cpu < 0 || cpu >= CPU_SETSIZE)
     return;
   cpu_set_t one;
   CPU_ZERO(&one);
-  CPU_SET(cpu_, &one);
+  CPU_SET(cpu, &one);
   active_ = sched_setaffinity(0, sizeof one, &one) == 0;
 }
 

@@ -29,7 +29,8 @@ struct ThreadSlot;
 // it starts see the process's usual mask. Pins nothing where the mask cannot be read or set.
 class CpuPin {
  public:
-  CpuPin();
+  // Paused from the start when `pin_now` is false.
+  explicit CpuPin(bool pin_now = true);
   CpuPin(const CpuPin&) = delete;
   CpuPin& operator=(const CpuPin&) = delete;
   ~CpuPin();
@@ -37,14 +38,14 @@ class CpuPin {
   bool active() const { return active_; }
   const cpu_set_t& former_mask() const { return former_; }
 
-  // The calling thread back on the former mask until resume(): for running a test on it.
+  // The calling thread back on the former mask until resume(), which pins it to the CPU it is
+  // on by then.
   void pause();
   void resume();
 
  private:
   bool usable_ = false;
   bool active_ = false;
-  int cpu_ = -1;
   cpu_set_t former_{};
 };
 

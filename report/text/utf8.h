@@ -32,23 +32,6 @@ std::size_t valid_utf8_prefix(std::string_view bytes);
 // the character does: the bytes it saw are a valid start of a longer character.
 bool is_cut_short(std::string_view bytes, const Utf8Step& step);
 
-// The lossy decoding of `bytes`, handed to `sink` in pieces without building it: each run of
-// valid UTF-8 as it stands, and U+FFFD for each maximal invalid subsequence.
-template <class Sink>
-void for_each_lossy_piece(std::string_view bytes, Sink&& sink) {
-  while (!bytes.empty()) {
-    const std::size_t valid = valid_utf8_prefix(bytes);
-    if (valid != 0) {
-      sink(bytes.substr(0, valid));
-      bytes.remove_prefix(valid);
-      if (bytes.empty())
-        return;
-    }
-    sink(replacement_character);
-    bytes.remove_prefix(decode_utf8(bytes).length);
-  }
-}
-
 // The lossy decoding of bytes that arrive in pieces: together, the pieces it hands to the sink
 // are the lossy decoding of all the bytes at once, also where a character is split between two
 // pieces. Valid runs are handed on as they stand, without a copy.
@@ -112,6 +95,15 @@ class Utf8LossyPieces {
   char held_[4] = {};
   std::size_t held_size_ = 0;
 };
+
+// The lossy decoding of `bytes`, handed to `sink` in pieces without building it: each run of
+// valid UTF-8 as it stands, and U+FFFD for each maximal invalid subsequence.
+template <class Sink>
+void for_each_lossy_piece(std::string_view bytes, Sink&& sink) {
+  Utf8LossyPieces pieces;
+  pieces.feed(bytes, sink);
+  pieces.finish(sink);
+}
 
 // Decodes bytes as UTF-8, replacing every maximal invalid subsequence by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
