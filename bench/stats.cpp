@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/bench_timer.h"
-#include "report/failure/assert.h"
+#include "report/failure/assertions.h"
 #include "report/failure/failure.h"
 
 namespace bench {

@@ -2,7 +2,7 @@
 // reachable under report:: as well, as test code has always named them.
 #pragma once
 
-#include "report/failure/assert.h"
+#include "report/failure/assertions.h"
 
 namespace report {
 using failure::Failure;

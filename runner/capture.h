@@ -1,109 +1,23 @@
-// Per-thread output capture: what a test prints through std::cout, std::cerr, std::clog and C
-// stdio's stdout and stderr, and its failure report, goes into the test's buffer instead of the
-// real streams.
+// Threads a test starts that print into its output: runner::spawn_with_capture starts one and
+// gives a runner::CapturedThread, used like a std::thread.
+//
+//   TR_TEST(worker, reports_progress) {
+//     runner::CapturedThread helper = runner::spawn_with_capture([] { std::cout << "step\n"; });
+//     helper.join();
+//   }
+//
+// What a test prints itself is captured without anything to include; see docs/writing-tests.md.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 
-#include "report/failure/failure.h"
-#include "runner/captured_output.h"
-
 namespace runner {
 
-// A failure raised in a thread that a test started, kept for whoever answers for it.
-struct HelperFailure {
-  report::failure::FailurePayload payload;
-  report::failure::SourceLocation location;
-};
-
-// A test's captured bytes, shared by every thread that writes into it, and the first failure of
-// a thread the test started that nobody joined. Threads collect what they print in a buffer of
-// their own and hand it over at the points where order matters (see write_into_capture).
-struct CaptureBuffer {
-  std::mutex mutex;
-  OutputChunks bytes;
-  std::size_t dropped = 0;  // bytes cut off since the output found no more memory
-  // Bytes beyond it are dropped as if memory had run out. Set before the first write: each
-  // write into a buffer with a limit goes straight in, to be counted against it.
-  std::size_t limit = SIZE_MAX;
-  std::optional<HelperFailure> helper_failure;
-  std::size_t writers = 0;  // threads holding bytes for this buffer that they have not handed over
-
-  // Appends the bytes. When they find no memory the output is cut there: they and every later
-  // byte are dropped and counted. Never throws, so a stream that writes here never goes bad.
-  void append(std::string_view more) noexcept;
-  // The same, with the mutex held by the caller.
-  void append_locked(std::string_view more) noexcept;
-
-  // Takes the bytes written so far, those that other threads still hold included, ending in
-  // "\n[output cut: N bytes dropped: out of memory]\n" when the output was cut; the buffer
-  // starts over empty. The bytes move into the result without being copied.
-  CapturedOutput take() noexcept;
-
-  // Keeps the failure for the test to fail with when it ends; the first one counts.
-  void keep_helper_failure(HelperFailure failure) noexcept;
-  std::optional<report::failure::FailurePayload> take_helper_failure() noexcept;
-};
-
-using CaptureRef = std::shared_ptr<CaptureBuffer>;
-
-// Sets the calling thread's capture and returns the previous one. The bytes the thread still
-// holds go to the previous capture first.
-CaptureRef install_capture(CaptureRef buffer);
-
-// The calling thread's capture, for handing on to a thread it starts. The bytes the thread holds
-// are handed over first, so that what the new thread prints comes after them.
-CaptureRef current_capture();
-
-enum class StdStream { Out, Err };
-
-// Appends to the calling thread's capture; false when it has none, and the bytes are the
-// caller's to write to the real stream. The bytes go into a buffer of the calling thread (a copy,
-// no lock), which is handed to the capture when it is full, by flush_thread_output (std::flush,
-// std::endl, fflush of stdout or stderr, a failure report), when the thread's capture changes,
-// when another thread is started, when the thread ends and when the capture is taken. One
-// write's bytes always stay together; one thread's writes keep their order.
-bool write_into_capture(std::string_view bytes) noexcept;
-
-// Hands the bytes the calling thread holds to its capture.
-void flush_thread_output() noexcept;
-
-// For the last words of a dying process, lock-free and allocation-free: the bytes of `buffer`
-// as published at this moment, those that threads still hold for it after them, in pieces.
-using PieceVisitor = void (*)(void* context, std::string_view piece);
-void visit_captured_now(const CaptureBuffer& buffer, PieceVisitor visit, void* context) noexcept;
-
-// Writes through the calling thread's capture: into its buffer when it has one, else to the
-// real stream (C stdio's stdout or stderr). Gives false when the real stream failed.
-bool write_through_capture(StdStream stream, std::string_view bytes) noexcept;
-
-// Routes std::cout, std::cerr, std::clog and C stdio's stdout and stderr through the capture,
-// for the rest of the process. Done once, on the driver's thread before any test starts;
-// install_capture does it too when nobody did.
-void route_standard_streams();
-
-// Wraps the process's failure hook once: a failure that can take no other way out than an abort
-// is reported after the raising thread's captured output has been written to standard output,
-// so nothing of the test is lost and nothing else interleaves.
-void install_capture_flush_hook();
-
-// What a thread started by spawn_with_capture shares with its handle.
+namespace detail {
 struct HelperState;
-std::shared_ptr<HelperState> new_helper_state();
-// Runs a helper's body on its own thread, with the capture of the thread that started it.
-void run_helper(HelperState& state, void (*call)(void*), void* body);
-template <class Body>
-void call_helper_body(void* body) {
-  (*static_cast<Body*>(body))();
-}
+}  // namespace detail
 
 // The handle of a thread started by spawn_with_capture, used like std::thread (joinable, join,
 // detach, get_id; destroying or assigning over a joinable one calls std::terminate). A failure
@@ -119,7 +33,7 @@ void call_helper_body(void* body) {
 class CapturedThread {
  public:
   CapturedThread() noexcept = default;
-  CapturedThread(std::thread thread, std::shared_ptr<HelperState> state) noexcept
+  CapturedThread(std::thread thread, std::shared_ptr<detail::HelperState> state) noexcept
       : thread_(std::move(thread)), state_(std::move(state)) {}
 
   bool joinable() const noexcept { return thread_.joinable(); }
@@ -135,17 +49,33 @@ class CapturedThread {
 
  private:
   std::thread thread_;
-  std::shared_ptr<HelperState> state_;
+  std::shared_ptr<detail::HelperState> state_;
 };
 
 // Starts a thread that writes into the capture of the thread that starts it, so what a test's
 // helper threads print, and their failure reports, land in the test's output. It gets an
 // alternate signal stack, so that its stack overflow is reported.
 template <class F>
+CapturedThread spawn_with_capture(F&& body);
+
+namespace detail {
+
+// What a thread started by spawn_with_capture shares with its handle.
+std::shared_ptr<HelperState> new_helper_state();
+// Runs a helper's body on its own thread, with the capture of the thread that started it.
+void run_helper(HelperState& state, void (*call)(void*), void* body);
+template <class Body>
+void call_helper_body(void* body) {
+  (*static_cast<Body*>(body))();
+}
+
+}  // namespace detail
+
+template <class F>
 CapturedThread spawn_with_capture(F&& body) {
-  std::shared_ptr<HelperState> state = new_helper_state();
+  std::shared_ptr<detail::HelperState> state = detail::new_helper_state();
   std::thread thread([state, body = std::forward<F>(body)]() mutable {
-    run_helper(*state, &call_helper_body<decltype(body)>, &body);
+    detail::run_helper(*state, &detail::call_helper_body<decltype(body)>, &body);
   });
   return CapturedThread(std::move(thread), std::move(state));
 }

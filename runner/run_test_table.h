@@ -1,4 +1,19 @@
-// The header a test program includes for its entry: run_test_table and test_main.
+// The runner's entry: what a test program's main calls, with a table of its own or none.
 #pragma once
 
-#include "runner/driver.h"
+#include "runner/test_record.h"
+
+namespace runner {
+
+// Reads the process arguments and environment, then prints the help, lists the tests or runs
+// them: those of the table and those registered with the macros of runner/testing.h. Returns
+// when the program should exit with status 0; ends the process with status 101 when a test
+// failed or the command line was refused.
+void run_test_table(TestTable table = {});
+
+// The whole main of a test program: runs the table and gives the exit status 0, or ends the
+// process with status 101 (a failed test, a refused command line, or a failure raised on the
+// main thread, whose report has been written already).
+int test_main(TestTable table = {});
+
+}  // namespace runner

@@ -25,7 +25,7 @@
 #include "bench/bench_timer.h"
 #include "report/assert.h"
 #include "report/failure/expectations.h"
-#include "runner/registry.h"
+#include "runner/run/registry.h"
 #include "runner/run_test_table.h"
 
 // TR_TEST(suite, name, options...) { body }: a test; options are runner::ignore(...),
@@ -77,7 +77,7 @@
       ::runner::detail::case_functions<values, &TR_DETAIL_BODY(suite, name)>();                  \
   static constexpr auto TR_DETAIL_ID(suite, name, case_names) =                                  \
       ::runner::detail::case_names<values>();                                                    \
-  static constinit const ::runner::RegisteredTest TR_DETAIL_ID(suite, name, record) = {          \
+  static constinit const ::runner::run::RegisteredTest TR_DETAIL_ID(suite, name, record) = {     \
       #suite "::" #name,                                                                         \
       TR_DETAIL_HERE_FILE(),                                                                     \
       TR_DETAIL_HERE_LINE(),                                                                     \
@@ -118,14 +118,14 @@
    static_cast<std::uint32_t>(sizeof(macro) - 1 + sizeof(suite_text) + 1))
 #endif
 
-#define TR_DETAIL_ENTRY(suite, name)                                                   \
-  [[gnu::used, gnu::retain,                                                            \
-    gnu::section("testrunner_registry")]] static const ::runner::RegisteredTest* const \
+#define TR_DETAIL_ENTRY(suite, name)                                                        \
+  [[gnu::used, gnu::retain,                                                                 \
+    gnu::section("testrunner_registry")]] static const ::runner::run::RegisteredTest* const \
       TR_DETAIL_ID(suite, name, entry) = &TR_DETAIL_ID(suite, name, record);
 
 #define TR_DETAIL_REGISTER(suite, name, macro, full_name, suite_text, name_text, after_width, \
                            test, bench, ...)                                                  \
-  static constinit const ::runner::RegisteredTest TR_DETAIL_ID(suite, name, record) = {       \
+  static constinit const ::runner::run::RegisteredTest TR_DETAIL_ID(suite, name, record) = {  \
       full_name,                                                                              \
       TR_DETAIL_HERE_FILE(),                                                                  \
       TR_DETAIL_HERE_LINE(),                                                                  \
@@ -139,19 +139,19 @@
 namespace runner::detail {
 
 // Non-fatal expectations that failed were reported as they failed; the test fails at its end
-// (expectations_result, in runner/registry.h).
+// (expectations_result, in runner/run/registry.h).
 template <void (*Body)()>
 TestResult run_test() {
   report::failure::take_expectation_failures();
   Body();
-  return expectations_result();
+  return run::detail::expectations_result();
 }
 
 template <void (*Body)(bench::BenchTimer&)>
 TestResult run_bench(bench::BenchTimer& timer) {
   report::failure::take_expectation_failures();
   Body(timer);
-  return expectations_result();
+  return run::detail::expectations_result();
 }
 
 template <class Values>
@@ -161,7 +161,7 @@ template <const auto& Values, auto Body, std::size_t Index>
 TestResult run_case() {
   report::failure::take_expectation_failures();
   Body(Values[Index]);
-  return expectations_result();
+  return run::detail::expectations_result();
 }
 
 template <const auto& Values, auto Body, std::size_t... Index>

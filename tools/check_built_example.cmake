@@ -44,7 +44,7 @@ function(check_built_example binary out_var)
 
   execute_process(COMMAND ${CMAKE_COMMAND} -E env TEST_THREADS=0 ${binary}/example_tests
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 101 OR NOT err MATCHES "^thread 'main' panicked at runner/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n")
+  if(NOT status EQUAL 101 OR NOT err MATCHES "^thread 'main' panicked at runner/[a-z_]+/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n")
     message(FATAL_ERROR "the runner's own failure should name a path inside the runner (${status}):\n${err}")
   endif()
 

@@ -9,7 +9,7 @@
 #   exercises        only the headers a test program includes
 # Run as: cmake -DROOT=<checkout> -P tools/check_layout.cmake
 set(runner_data
-  "runner/captured_output.h;runner/duration.h;runner/finished.h;runner/io_error.h;runner/outcome.h;runner/record.h;runner/run_state.h;runner/time_limit.h")
+  "runner/data/captured_output.h;runner/data/duration.h;runner/data/finished.h;runner/data/io_error.h;runner/data/outcome.h;runner/data/record.h;runner/data/run_state.h;runner/data/time_limit.h")
 set(public_headers
   "runner/run_test_table.h;runner/test_record.h;runner/capture.h;report/assert.h;bench/bench_timer.h")
 

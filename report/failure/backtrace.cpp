@@ -43,7 +43,7 @@ bool raises(const BacktraceFrame& frame) {
 }
 
 bool enters_test(const BacktraceFrame& frame) {
-  return is_function(frame.function, "runner", "run_test_entry");
+  return is_function(frame.function, "runner::run", "run_test_entry");
 }
 
 std::string hex(std::uintptr_t value) {

@@ -13,7 +13,7 @@ namespace {
 
 // What C stdio still holds for standard output (from tests that print uncaptured) goes out
 // before the writer's own bytes, so the order of the two stays the order of the calls.
-runner::IoStatus flush_stdio() {
+runner::data::IoStatus flush_stdio() {
   for (;;) {
     errno = 0;
     if (std::fflush(stdout) == 0)
@@ -21,7 +21,7 @@ runner::IoStatus flush_stdio() {
     const int code = errno != 0 ? errno : EIO;
     std::clearerr(stdout);
     if (code != EAGAIN && code != EWOULDBLOCK)
-      return runner::IoError::os(code);
+      return runner::data::IoError::os(code);
     if (auto error = wait_until_writable(STDOUT_FILENO))
       return error;
   }
@@ -41,7 +41,7 @@ ConsoleOutput::ConsoleOutput(ConsoleOutput&& other) noexcept
       file_(std::move(other.file_)),
       pending_(std::move(other.pending_)) {}
 
-runner::IoResult<ConsoleOutput> ConsoleOutput::for_file(const std::string& path) {
+runner::data::IoResult<ConsoleOutput> ConsoleOutput::for_file(const std::string& path) {
   auto created = LogFile::create(path);
   if (!created.ok())
     return created.error();
@@ -65,7 +65,7 @@ constexpr std::size_t flush_size = 64 * 1024;
 
 }  // namespace
 
-runner::IoStatus ConsoleOutput::write(std::string_view bytes) {
+runner::data::IoStatus ConsoleOutput::write(std::string_view bytes) {
   if (pending_.size() + bytes.size() < flush_size) {
     pending_.append(bytes);
     return std::nullopt;
@@ -73,15 +73,15 @@ runner::IoStatus ConsoleOutput::write(std::string_view bytes) {
   return write_out(bytes);
 }
 
-runner::IoStatus ConsoleOutput::flush() {
+runner::data::IoStatus ConsoleOutput::flush() {
   return write_out({});
 }
 
 // Written to the descriptor at once, under the stream's lock: every flush reaches the reader in
 // one go where the system allows, and a descriptor in non-blocking mode is waited on. Bytes
 // that found an error are dropped, as a failed write would have dropped them.
-runner::IoStatus ConsoleOutput::write_out(std::string_view more) {
-  runner::IoStatus status;
+runner::data::IoStatus ConsoleOutput::write_out(std::string_view more) {
+  runner::data::IoStatus status;
   if (file_) {
     if (!pending_.empty())
       status = file_->write(pending_);
@@ -100,7 +100,8 @@ runner::IoStatus ConsoleOutput::write_out(std::string_view more) {
   return status;
 }
 
-runner::IoResult<bool> ConsoleOutput::send(runner::IoResult<std::optional<std::string>> sequence) {
+runner::data::IoResult<bool> ConsoleOutput::send(
+    runner::data::IoResult<std::optional<std::string>> sequence) {
   if (!sequence.ok())
     return sequence.error();
   if (!sequence.value())
@@ -110,13 +111,13 @@ runner::IoResult<bool> ConsoleOutput::send(runner::IoResult<std::optional<std::s
   return true;
 }
 
-runner::IoResult<bool> ConsoleOutput::set_foreground(Color color) {
+runner::data::IoResult<bool> ConsoleOutput::set_foreground(Color color) {
   if (!terminal_)
     return false;
   return send(terminal_->foreground_sequence(static_cast<std::uint32_t>(color)));
 }
 
-runner::IoResult<bool> ConsoleOutput::reset() {
+runner::data::IoResult<bool> ConsoleOutput::reset() {
   if (!terminal_)
     return false;
   return send(terminal_->reset_sequence());

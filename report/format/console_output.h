@@ -8,7 +8,7 @@
 
 #include "report/format/log_file.h"
 #include "report/terminal/color_terminal.h"
-#include "runner/io_error.h"
+#include "runner/data/io_error.h"
 
 namespace report::format {
 
@@ -31,7 +31,7 @@ class ConsoleOutput {
     return ConsoleOutput(false, may_use_color ? terminal::ColorTerminal::open() : std::nullopt);
   }
   // A report file instead of standard output (created or truncated), never coloured.
-  static runner::IoResult<ConsoleOutput> for_file(const std::string& path);
+  static runner::data::IoResult<ConsoleOutput> for_file(const std::string& path);
 
   ConsoleOutput(ConsoleOutput&& other) noexcept;
   ConsoleOutput& operator=(ConsoleOutput&&) = delete;
@@ -39,21 +39,21 @@ class ConsoleOutput {
   ~ConsoleOutput();
 
   // Errors of the descriptor show at the flush that writes the bytes out.
-  runner::IoStatus write(std::string_view bytes);
+  runner::data::IoStatus write(std::string_view bytes);
   // Writes out what is buffered.
-  runner::IoStatus flush();
+  runner::data::IoStatus flush();
 
   // Whether colour sequences can be sent at all.
   bool is_terminal() const { return terminal_.has_value(); }
   // False when nothing was sent.
-  runner::IoResult<bool> set_foreground(Color color);
-  runner::IoResult<bool> reset();
+  runner::data::IoResult<bool> set_foreground(Color color);
+  runner::data::IoResult<bool> reset();
 
  private:
   ConsoleOutput(bool hold_lock, std::optional<terminal::ColorTerminal> terminal);
-  runner::IoResult<bool> send(runner::IoResult<std::optional<std::string>> sequence);
+  runner::data::IoResult<bool> send(runner::data::IoResult<std::optional<std::string>> sequence);
   // Writes the buffer, then `more`, and empties the buffer.
-  runner::IoStatus write_out(std::string_view more);
+  runner::data::IoStatus write_out(std::string_view more);
 
   bool holds_lock_ = false;
   std::optional<terminal::ColorTerminal> terminal_;

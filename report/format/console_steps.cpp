@@ -7,12 +7,12 @@
 
 namespace report::format {
 
-runner::IoStatus write_text(ConsoleOutput& out, std::string_view text) {
+runner::data::IoStatus write_text(ConsoleOutput& out, std::string_view text) {
   return out.write(text);
 }
 
-runner::IoStatus write_colored(ConsoleOutput& out, bool use_color, std::string_view text,
-                               Color color) {
+runner::data::IoStatus write_colored(ConsoleOutput& out, bool use_color, std::string_view text,
+                                     Color color) {
   if (use_color && out.is_terminal()) {
     if (auto set = out.set_foreground(color); !set.ok())
       return set.error();
@@ -25,15 +25,15 @@ runner::IoStatus write_colored(ConsoleOutput& out, bool use_color, std::string_v
   return write_text(out, text);
 }
 
-runner::IoStatus write_test_label(ConsoleOutput& out, const WriterSettings& settings,
-                                  const runner::TestDescription& test) {
+runner::data::IoStatus write_test_label(ConsoleOutput& out, const WriterSettings& settings,
+                                        const runner::data::TestDescription& test) {
   std::string label = "test " + test.name;
   if (test.align_name && test.name.size() < settings.name_width) {
     label.append(settings.name_width - test.name.size(), ' ');
   }
   std::string_view mode;
   if (!test.ignore) {
-    if (test.failure_expectation.kind != runner::PanicExpectation::Kind::None) {
+    if (test.failure_expectation.kind != runner::data::PanicExpectation::Kind::None) {
       mode = "should panic";
     } else if (test.compile_fail) {
       mode = "compile fail";
@@ -54,11 +54,11 @@ namespace {
 // The captured output of each test that printed, under its heading, decoded as it is written:
 // the block is never built whole, so a test's output is held once however large it is. Valid
 // runs of at least a chunk's size are written as they stand, straight from the captured chunks.
-runner::IoStatus write_outputs(ConsoleOutput& out,
-                               const std::vector<runner::TestWithOutput>& list) {
+runner::data::IoStatus write_outputs(ConsoleOutput& out,
+                                     const std::vector<runner::data::TestWithOutput>& list) {
   constexpr std::size_t chunk_size = 64 * 1024;
   std::string chunk;
-  runner::IoStatus status;
+  runner::data::IoStatus status;
   auto put = [&](std::string_view piece) {
     if (status)
       return;
@@ -91,8 +91,9 @@ runner::IoStatus write_outputs(ConsoleOutput& out,
 
 }  // namespace
 
-runner::IoStatus write_section(ConsoleOutput& out, const std::vector<runner::TestWithOutput>& list,
-                               std::string_view title) {
+runner::data::IoStatus write_section(ConsoleOutput& out,
+                                     const std::vector<runner::data::TestWithOutput>& list,
+                                     std::string_view title) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about `"\n" + std::string(t)`.
   std::string heading = "\n";
   heading += title;
@@ -101,7 +102,7 @@ runner::IoStatus write_section(ConsoleOutput& out, const std::vector<runner::Tes
     return error;
   const bool printed =
       std::any_of(list.begin(), list.end(),
-                  [](const runner::TestWithOutput& entry) { return !entry.second.empty(); });
+                  [](const runner::data::TestWithOutput& entry) { return !entry.second.empty(); });
   if (printed) {
     if (auto error = write_text(out, "\n"))
       return error;
@@ -122,17 +123,18 @@ runner::IoStatus write_section(ConsoleOutput& out, const std::vector<runner::Tes
   return std::nullopt;
 }
 
-runner::IoStatus write_timeout(ConsoleOutput& out, const runner::TestDescription& test) {
+runner::data::IoStatus write_timeout(ConsoleOutput& out,
+                                     const runner::data::TestDescription& test) {
   return write_text(out, "test " + test.name + " has been running for over 60 seconds\n");
 }
 
-runner::IoStatus write_listed(ConsoleOutput& out, const runner::TestDescription& test,
-                              std::string_view type_word) {
+runner::data::IoStatus write_listed(ConsoleOutput& out, const runner::data::TestDescription& test,
+                                    std::string_view type_word) {
   return write_text(out, test.name + ": " + std::string(type_word) + "\n");
 }
 
-runner::IoStatus write_run_start(ConsoleOutput& out, std::uint64_t count,
-                                 std::optional<std::uint64_t> seed) {
+runner::data::IoStatus write_run_start(ConsoleOutput& out, std::uint64_t count,
+                                       std::optional<std::uint64_t> seed) {
   std::string line = "\nrunning " + std::to_string(count) + (count == 1 ? " test" : " tests");
   if (seed)
     line += " (shuffle seed: " + std::to_string(*seed) + ")";
@@ -140,7 +142,8 @@ runner::IoStatus write_run_start(ConsoleOutput& out, std::uint64_t count,
   return write_text(out, line);
 }
 
-runner::IoStatus write_summary(ConsoleOutput& out, bool use_color, const runner::RunState& state) {
+runner::data::IoStatus write_summary(ConsoleOutput& out, bool use_color,
+                                     const runner::data::RunState& state) {
   if (auto error = write_text(out, "\ntest result: "))
     return error;
   bool failed = state.failed != 0;

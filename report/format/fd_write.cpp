@@ -7,16 +7,16 @@
 
 namespace report::format {
 
-runner::IoStatus wait_until_writable(int fd) {
+runner::data::IoStatus wait_until_writable(int fd) {
   pollfd ready{fd, POLLOUT, 0};
   while (::poll(&ready, 1, -1) < 0) {
     if (errno != EINTR)
-      return runner::IoError::os(errno);
+      return runner::data::IoError::os(errno);
   }
   return std::nullopt;
 }
 
-runner::IoStatus write_all(int fd, std::string_view bytes) {
+runner::data::IoStatus write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
@@ -27,10 +27,10 @@ runner::IoStatus write_all(int fd, std::string_view bytes) {
           return error;
         continue;
       }
-      return runner::IoError::os(errno);
+      return runner::data::IoError::os(errno);
     }
     if (n == 0)
-      return runner::IoError::custom("WriteZero", "failed to write whole buffer");
+      return runner::data::IoError::custom("WriteZero", "failed to write whole buffer");
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return std::nullopt;

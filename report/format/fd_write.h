@@ -4,13 +4,13 @@
 
 #include <string_view>
 
-#include "runner/io_error.h"
+#include "runner/data/io_error.h"
 
 namespace report::format {
 
-runner::IoStatus write_all(int fd, std::string_view bytes);
+runner::data::IoStatus write_all(int fd, std::string_view bytes);
 
 // Waits until the descriptor accepts more bytes; after EAGAIN from a non-blocking descriptor.
-runner::IoStatus wait_until_writable(int fd);
+runner::data::IoStatus wait_until_writable(int fd);
 
 }  // namespace report::format

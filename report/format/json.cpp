@@ -28,7 +28,7 @@ class EventLine {
     return *this;
   }
   // Captured output, decoded and escaped piece by piece into the line.
-  EventLine& output(std::string_view key, const runner::CapturedOutput& value) {
+  EventLine& output(std::string_view key, const runner::data::CapturedOutput& value) {
     start_field(key);
     text_.reserve(text_.size() + value.size() + 64);
     text_ += '"';
@@ -42,7 +42,7 @@ class EventLine {
   EventLine& number(std::string_view key, std::uint64_t value) {
     return raw(key, std::to_string(value));
   }
-  EventLine& seconds(std::string_view key, const runner::Duration& duration) {
+  EventLine& seconds(std::string_view key, const runner::data::Duration& duration) {
     return raw(key, text::shortest_decimal(duration.as_secs_f64()));
   }
   EventLine& flag(std::string_view key, bool value) { return raw(key, value ? "true" : "false"); }
@@ -68,18 +68,19 @@ class EventLine {
   std::string text_;
 };
 
-std::string_view result_event(runner::TestOutcome::Kind kind) {
+std::string_view result_event(runner::data::TestOutcome::Kind kind) {
   switch (kind) {
-    case runner::TestOutcome::Kind::Ok:
+    case runner::data::TestOutcome::Kind::Ok:
       return "ok";
-    case runner::TestOutcome::Kind::Ignored:
+    case runner::data::TestOutcome::Kind::Ignored:
       return "ignored";
     default:
       return "failed";
   }
 }
 
-std::string bench_line(const runner::TestDescription& test, const bench::BenchResult& result) {
+std::string bench_line(const runner::data::TestDescription& test,
+                       const bench::BenchResult& result) {
   const bench::SampleSummary& summary = result.summary;
   EventLine line;
   line.word("type", "bench")
@@ -98,7 +99,7 @@ std::string json_listing_start_line() {
 }
 
 std::string json_listed_test_line(const ListedTest& listed) {
-  const runner::TestDescription& test = listed.test;
+  const runner::data::TestDescription& test = listed.test;
   return EventLine()
       .word("type", listed.type_word)
       .word("event", "discovered")
@@ -113,7 +114,7 @@ std::string json_listed_test_line(const ListedTest& listed) {
       .finish();
 }
 
-std::string json_listing_end_line(const runner::ListingTotals& totals) {
+std::string json_listing_end_line(const runner::data::ListingTotals& totals) {
   return EventLine()
       .word("type", "suite")
       .word("event", "completed")
@@ -132,19 +133,19 @@ std::string json_run_start_line(const RunStarted& start) {
   return line.finish();
 }
 
-std::string json_test_start_line(const runner::TestDescription& test) {
+std::string json_test_start_line(const runner::data::TestDescription& test) {
   return EventLine().word("type", "test").word("event", "started").text("name", test.name).finish();
 }
 
-std::string json_test_timeout_line(const runner::TestDescription& test) {
+std::string json_test_timeout_line(const runner::data::TestDescription& test) {
   return EventLine().word("type", "test").word("event", "timeout").text("name", test.name).finish();
 }
 
-std::string json_test_result_line(const runner::FinishedTest& finished, bool show_output) {
-  const runner::TestDescription& test = finished.desc;
-  const runner::TestOutcome& outcome = finished.outcome;
-  const runner::CapturedOutput& output = finished.output;
-  using Kind = runner::TestOutcome::Kind;
+std::string json_test_result_line(const runner::data::FinishedTest& finished, bool show_output) {
+  const runner::data::TestDescription& test = finished.desc;
+  const runner::data::TestOutcome& outcome = finished.outcome;
+  const runner::data::CapturedOutput& output = finished.output;
+  using Kind = runner::data::TestOutcome::Kind;
   if (outcome.kind == Kind::Bench)
     return bench_line(test, outcome.bench);
 
@@ -164,7 +165,7 @@ std::string json_test_result_line(const runner::FinishedTest& finished, bool sho
   return line.finish();
 }
 
-std::string json_run_end_line(const runner::RunState& state) {
+std::string json_run_end_line(const runner::data::RunState& state) {
   EventLine line;
   line.word("type", "suite")
       .word("event", state.failed == 0 ? "ok" : "failed")
@@ -178,37 +179,37 @@ std::string json_run_end_line(const runner::RunState& state) {
   return line.finish();
 }
 
-runner::IoStatus JsonWriter::listing_start() {
+runner::data::IoStatus JsonWriter::listing_start() {
   return output_.write(json_listing_start_line());
 }
 
-runner::IoStatus JsonWriter::listed_test(const ListedTest& listed) {
+runner::data::IoStatus JsonWriter::listed_test(const ListedTest& listed) {
   return output_.write(json_listed_test_line(listed));
 }
 
-runner::IoStatus JsonWriter::listing_end(const runner::ListingTotals& totals) {
+runner::data::IoStatus JsonWriter::listing_end(const runner::data::ListingTotals& totals) {
   if (auto error = output_.write(json_listing_end_line(totals)))
     return error;
   return output_.flush();
 }
 
-runner::IoStatus JsonWriter::run_start(const RunStarted& start) {
+runner::data::IoStatus JsonWriter::run_start(const RunStarted& start) {
   return output_.write(json_run_start_line(start));
 }
 
-runner::IoStatus JsonWriter::test_start(const runner::TestDescription& test) {
+runner::data::IoStatus JsonWriter::test_start(const runner::data::TestDescription& test) {
   return output_.write(json_test_start_line(test));
 }
 
-runner::IoStatus JsonWriter::test_timeout(const runner::TestDescription& test) {
+runner::data::IoStatus JsonWriter::test_timeout(const runner::data::TestDescription& test) {
   return output_.write(json_test_timeout_line(test));
 }
 
-runner::IoStatus JsonWriter::test_result(const runner::FinishedTest& finished) {
+runner::data::IoStatus JsonWriter::test_result(const runner::data::FinishedTest& finished) {
   return output_.write(json_test_result_line(finished, show_output_));
 }
 
-runner::IoResult<bool> JsonWriter::run_end(const runner::RunState& state) {
+runner::data::IoResult<bool> JsonWriter::run_end(const runner::data::RunState& state) {
   if (auto error = output_.write(json_run_end_line(state)))
     return *std::move(error);
   if (auto error = output_.flush())

@@ -68,35 +68,35 @@ std::string testcase_start(std::string_view class_prefix, const JunitNames& name
 }
 
 // The conversion works on the text in one piece.
-std::string system_out(const runner::CapturedOutput& output) {
+std::string system_out(const runner::data::CapturedOutput& output) {
   return "<system-out>" + text::xml_character_data(output.str()) + "</system-out>";
 }
 
 }  // namespace
 
-JunitNames junit_names(const runner::TestDescription& test) {
+JunitNames junit_names(const runner::data::TestDescription& test) {
   switch (test.kind) {
-    case runner::TestKind::Unit:
+    case runner::data::TestKind::Unit:
       return unit_names(test.name);
-    case runner::TestKind::Doc:
+    case runner::data::TestKind::Doc:
       return doc_names(test.name);
-    case runner::TestKind::Integration:
+    case runner::data::TestKind::Integration:
       return {"integration", test.name.str()};
-    case runner::TestKind::Unknown:
+    case runner::data::TestKind::Unknown:
       break;
   }
   return {"unknown", test.name.str()};
 }
 
-std::string junit_testsuite_start(const runner::RunState& state) {
+std::string junit_testsuite_start(const runner::data::RunState& state) {
   return "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
          std::to_string(state.failed) + "\" tests=\"" + std::to_string(state.total) +
          "\" skipped=\"" + std::to_string(state.ignored) + "\" >";
 }
 
 std::string junit_testcase(const JunitResult& result, bool show_output) {
-  using Kind = runner::TestOutcome::Kind;
-  const runner::TestOutcome& outcome = result.outcome;
+  using Kind = runner::data::TestOutcome::Kind;
+  const runner::data::TestOutcome& outcome = result.outcome;
   if (outcome.kind == Kind::Ignored)
     return {};
 
@@ -125,25 +125,25 @@ std::string junit_testcase(const JunitResult& result, bool show_output) {
   return element + "</testcase>";
 }
 
-runner::IoStatus JunitWriter::run_start(const RunStarted&) {
+runner::data::IoStatus JunitWriter::run_start(const RunStarted&) {
   return output_.write(junit_declaration);
 }
 
 // Ignored tests are only counted, a passed test's output appears only on request and a
 // benchmark's never: none of that is kept until the end.
-runner::IoStatus JunitWriter::test_result(const runner::FinishedTest& finished) {
-  using Kind = runner::TestOutcome::Kind;
+runner::data::IoStatus JunitWriter::test_result(const runner::data::FinishedTest& finished) {
+  using Kind = runner::data::TestOutcome::Kind;
   if (finished.outcome.kind == Kind::Ignored)
     return std::nullopt;
   const bool output_shown =
       finished.outcome.kind == Kind::Ok ? show_output_ : finished.outcome.kind != Kind::Bench;
   results_.push_back({finished.desc, finished.outcome,
-                      finished.exec_time.value_or(runner::Duration{}),
-                      output_shown ? finished.output : runner::CapturedOutput()});
+                      finished.exec_time.value_or(runner::data::Duration{}),
+                      output_shown ? finished.output : runner::data::CapturedOutput()});
   return std::nullopt;
 }
 
-runner::IoResult<bool> JunitWriter::run_end(const runner::RunState& state) {
+runner::data::IoResult<bool> JunitWriter::run_end(const runner::data::RunState& state) {
   std::vector<JunitResult> results = std::exchange(results_, {});
   if (auto error = output_.write("<testsuites>"))
     return *std::move(error);

@@ -15,10 +15,10 @@ namespace report::format {
 
 // One finished test as the report keeps it until the end of the run.
 struct JunitResult {
-  runner::TestDescription desc;
-  runner::TestOutcome outcome;
-  runner::Duration exec_time;     // zero when the test carried none
-  runner::CapturedOutput output;  // captured bytes, shared with the finished test
+  runner::data::TestDescription desc;
+  runner::data::TestOutcome outcome;
+  runner::data::Duration exec_time;     // zero when the test carried none
+  runner::data::CapturedOutput output;  // captured bytes, shared with the finished test
 };
 
 // Writes the XML declaration at run start and collects every result; the suite element carries
@@ -29,10 +29,10 @@ class JunitWriter final : public ReportWriter {
   JunitWriter(ConsoleOutput output, WriterSettings settings)
       : output_(std::move(output)), show_output_(settings.show_output) {}
 
-  runner::IoStatus run_start(const RunStarted& start) override;
-  runner::IoStatus test_result(const runner::FinishedTest& finished) override;
-  runner::IoResult<bool> run_end(const runner::RunState& state) override;
-  runner::IoStatus flush() override { return output_.flush(); }
+  runner::data::IoStatus run_start(const RunStarted& start) override;
+  runner::data::IoStatus test_result(const runner::data::FinishedTest& finished) override;
+  runner::data::IoResult<bool> run_end(const runner::data::RunState& state) override;
+  runner::data::IoStatus flush() override { return output_.flush(); }
 
  private:
   ConsoleOutput output_;
@@ -49,11 +49,11 @@ struct JunitNames {
 };
 
 // The class name and name of a test, by its kind.
-JunitNames junit_names(const runner::TestDescription& test);
+JunitNames junit_names(const runner::data::TestDescription& test);
 
 // The pieces of the document, none of them holding a newline.
 inline constexpr std::string_view junit_declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-std::string junit_testsuite_start(const runner::RunState& state);
+std::string junit_testsuite_start(const runner::data::RunState& state);
 // The testcase element of one result; empty for an ignored test, which is only counted.
 std::string junit_testcase(const JunitResult& result, bool show_output);
 

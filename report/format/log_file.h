@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "runner/io_error.h"
+#include "runner/data/io_error.h"
 
 namespace report::format {
 
 class LogFile {
  public:
   // Creates or truncates the file (mode 0666 before the umask).
-  static runner::IoResult<LogFile> create(const std::string& path);
+  static runner::data::IoResult<LogFile> create(const std::string& path);
 
   LogFile(LogFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   LogFile& operator=(LogFile&& other) noexcept;
@@ -19,7 +19,7 @@ class LogFile {
   ~LogFile();
 
   // Writes all bytes, retrying short writes and interrupted calls.
-  runner::IoStatus write(std::string_view bytes);
+  runner::data::IoStatus write(std::string_view bytes);
 
  private:
   explicit LogFile(int fd) : fd_(fd) {}
@@ -27,6 +27,6 @@ class LogFile {
 };
 
 // Creates the file when it does not exist, leaving it as it is otherwise.
-runner::IoStatus touch_file(const std::string& path);
+runner::data::IoStatus touch_file(const std::string& path);
 
 }  // namespace report::format

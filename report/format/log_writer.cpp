@@ -5,18 +5,18 @@
 
 namespace report::format {
 
-runner::IoResult<LogWriter> LogWriter::create(const std::string& path) {
+runner::data::IoResult<LogWriter> LogWriter::create(const std::string& path) {
   auto created = LogFile::create(path);
   if (!created.ok())
     return created.error();
   return LogWriter(std::move(created.value()));
 }
 
-runner::IoStatus LogWriter::listed_test(const ListedTest& listed) {
+runner::data::IoStatus LogWriter::listed_test(const ListedTest& listed) {
   return file_.write(std::string(listed.type_word) + " " + listed.test.name + "\n");
 }
 
-runner::IoStatus LogWriter::test_result(const runner::FinishedTest& finished) {
+runner::data::IoStatus LogWriter::test_result(const runner::data::FinishedTest& finished) {
   if (auto error =
           file_.write(log_result_text(finished.desc, finished.outcome) + " " + finished.desc.name))
     return error;
@@ -28,9 +28,9 @@ runner::IoStatus LogWriter::test_result(const runner::FinishedTest& finished) {
   return file_.write("\n");
 }
 
-std::string log_result_text(const runner::TestDescription& test,
-                            const runner::TestOutcome& outcome) {
-  using Kind = runner::TestOutcome::Kind;
+std::string log_result_text(const runner::data::TestDescription& test,
+                            const runner::data::TestOutcome& outcome) {
+  using Kind = runner::data::TestOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Ok:
       return "ok";

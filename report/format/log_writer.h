@@ -14,20 +14,20 @@ class LogWriter final : public ReportWriter {
   explicit LogWriter(LogFile file) : file_(std::move(file)) {}
 
   // Creates or truncates the file at `path`.
-  static runner::IoResult<LogWriter> create(const std::string& path);
+  static runner::data::IoResult<LogWriter> create(const std::string& path);
 
   // "test NAME".
-  runner::IoStatus listed_test(const ListedTest& listed) override;
+  runner::data::IoStatus listed_test(const ListedTest& listed) override;
   // The result text and the name, then " <0.001s>" when the test carries a time, then the line
   // feed: three writes.
-  runner::IoStatus test_result(const runner::FinishedTest& finished) override;
+  runner::data::IoStatus test_result(const runner::data::FinishedTest& finished) override;
 
  private:
   LogFile file_;
 };
 
 // The result text of a log line: "ok", "failed", "ignored: why", the benchmark summary...
-std::string log_result_text(const runner::TestDescription& test,
-                            const runner::TestOutcome& outcome);
+std::string log_result_text(const runner::data::TestDescription& test,
+                            const runner::data::TestOutcome& outcome);
 
 }  // namespace report::format

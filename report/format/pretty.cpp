@@ -3,7 +3,7 @@
 #include "bench/bench_timer.h"
 #include "report/format/console_steps.h"
 #include "report/text/number_format.h"
-#include "runner/time_limit.h"
+#include "runner/data/time_limit.h"
 
 namespace report::format {
 
@@ -18,11 +18,11 @@ std::string count_phrase(std::uint64_t count, std::string_view word) {
 
 }  // namespace
 
-runner::IoStatus PrettyWriter::listed_test(const ListedTest& listed) {
+runner::data::IoStatus PrettyWriter::listed_test(const ListedTest& listed) {
   return write_listed(out_, listed.test, listed.type_word);
 }
 
-runner::IoStatus PrettyWriter::listing_end(const runner::ListingTotals& totals) {
+runner::data::IoStatus PrettyWriter::listing_end(const runner::data::ListingTotals& totals) {
   std::string text = totals.tests != 0 || totals.benchmarks != 0 ? "\n" : "";
   text += count_phrase(totals.tests, "test") + ", " + count_phrase(totals.benchmarks, "benchmark");
   text += '\n';
@@ -31,30 +31,30 @@ runner::IoStatus PrettyWriter::listing_end(const runner::ListingTotals& totals) 
   return out_.flush();
 }
 
-runner::IoStatus PrettyWriter::run_start(const RunStarted& start) {
+runner::data::IoStatus PrettyWriter::run_start(const RunStarted& start) {
   return write_run_start(out_, start.test_count, start.shuffle_seed);
 }
 
-runner::IoStatus PrettyWriter::test_start(const runner::TestDescription& test) {
+runner::data::IoStatus PrettyWriter::test_start(const runner::data::TestDescription& test) {
   if (settings_.concurrent)
     return std::nullopt;
   return write_test_label(out_, settings_, test);
 }
 
-runner::IoStatus PrettyWriter::test_timeout(const runner::TestDescription& test) {
+runner::data::IoStatus PrettyWriter::test_timeout(const runner::data::TestDescription& test) {
   return write_timeout(out_, test);
 }
 
-runner::IoStatus PrettyWriter::test_result(const runner::FinishedTest& finished) {
-  const runner::TestDescription& test = finished.desc;
-  const runner::TestOutcome& outcome = finished.outcome;
-  using Kind = runner::TestOutcome::Kind;
+runner::data::IoStatus PrettyWriter::test_result(const runner::data::FinishedTest& finished) {
+  const runner::data::TestDescription& test = finished.desc;
+  const runner::data::TestOutcome& outcome = finished.outcome;
+  using Kind = runner::data::TestOutcome::Kind;
   if (settings_.concurrent) {
     if (auto error = write_test_label(out_, settings_, test))
       return error;
   }
   bool color = settings_.use_color;
-  runner::IoStatus status;
+  runner::data::IoStatus status;
   switch (outcome.kind) {
     case Kind::Ok:
       status = write_colored(out_, color, "ok", Color::Green);
@@ -86,23 +86,23 @@ runner::IoStatus PrettyWriter::test_result(const runner::FinishedTest& finished)
   return write_text(out_, "\n");
 }
 
-runner::IoStatus PrettyWriter::write_time(const runner::TestDescription& test,
-                                          runner::Duration time) {
+runner::data::IoStatus PrettyWriter::write_time(const runner::data::TestDescription& test,
+                                                runner::data::Duration time) {
   std::string text = " <" + text::format_seconds(time.as_secs_f64(), 3) + "s>";
   if (!settings_.use_color)
     return write_text(out_, text);
-  switch (runner::limit_state(*settings_.timing, test, time)) {
-    case runner::LimitState::Critical:
+  switch (runner::data::limit_state(*settings_.timing, test, time)) {
+    case runner::data::LimitState::Critical:
       return write_colored(out_, true, text, Color::Red);
-    case runner::LimitState::Warn:
+    case runner::data::LimitState::Warn:
       return write_colored(out_, true, text, Color::Yellow);
-    case runner::LimitState::Normal:
+    case runner::data::LimitState::Normal:
       break;
   }
   return write_text(out_, text);
 }
 
-runner::IoResult<bool> PrettyWriter::run_end(const runner::RunState& state) {
+runner::data::IoResult<bool> PrettyWriter::run_end(const runner::data::RunState& state) {
   if (settings_.show_output) {
     if (auto error = write_section(out_, state.successes, "successes"))
       return *error;

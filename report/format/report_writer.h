@@ -7,17 +7,17 @@
 #include <optional>
 #include <string_view>
 
-#include "runner/finished.h"
-#include "runner/io_error.h"
-#include "runner/record.h"
-#include "runner/run_state.h"
-#include "runner/time_limit.h"
+#include "runner/data/finished.h"
+#include "runner/data/io_error.h"
+#include "runner/data/record.h"
+#include "runner/data/run_state.h"
+#include "runner/data/time_limit.h"
 
 namespace report::format {
 
 // One test of a listing: its description and its type word, "test" or "benchmark".
 struct ListedTest {
-  const runner::TestDescription& test;
+  const runner::data::TestDescription& test;
   std::string_view type_word;
 };
 
@@ -33,24 +33,32 @@ class ReportWriter {
   virtual ~ReportWriter() = default;
 
   //! First, once, in a listing.
-  virtual runner::IoStatus listing_start() { return std::nullopt; }
+  virtual runner::data::IoStatus listing_start() { return std::nullopt; }
   //! Once per listed test, in selection order.
-  virtual runner::IoStatus listed_test(const ListedTest&) { return std::nullopt; }
+  virtual runner::data::IoStatus listed_test(const ListedTest&) { return std::nullopt; }
   //! Last, once, in a listing.
-  virtual runner::IoStatus listing_end(const runner::ListingTotals&) { return std::nullopt; }
+  virtual runner::data::IoStatus listing_end(const runner::data::ListingTotals&) {
+    return std::nullopt;
+  }
   //! Once, before any test starts.
-  virtual runner::IoStatus run_start(const RunStarted&) { return std::nullopt; }
+  virtual runner::data::IoStatus run_start(const RunStarted&) { return std::nullopt; }
   //! When a test is about to start.
-  virtual runner::IoStatus test_start(const runner::TestDescription&) { return std::nullopt; }
+  virtual runner::data::IoStatus test_start(const runner::data::TestDescription&) {
+    return std::nullopt;
+  }
   //! When a test has been running longer than the warning time.
-  virtual runner::IoStatus test_timeout(const runner::TestDescription&) { return std::nullopt; }
+  virtual runner::data::IoStatus test_timeout(const runner::data::TestDescription&) {
+    return std::nullopt;
+  }
   //! When a test has finished, before the run state counts it.
-  virtual runner::IoStatus test_result(const runner::FinishedTest&) { return std::nullopt; }
+  virtual runner::data::IoStatus test_result(const runner::data::FinishedTest&) {
+    return std::nullopt;
+  }
   //! Whenever the run loop is about to start a test or to wait, and after the last operation:
   //! what the writer has buffered goes out.
-  virtual runner::IoStatus flush() { return std::nullopt; }
+  virtual runner::data::IoStatus flush() { return std::nullopt; }
   //! Last, once, in a run; gives whether the run succeeded (no test failed).
-  virtual runner::IoResult<bool> run_end(const runner::RunState& state) {
+  virtual runner::data::IoResult<bool> run_end(const runner::data::RunState& state) {
     return state.failed == 0;
   }
 };
@@ -61,7 +69,7 @@ struct WriterSettings {
   std::size_t name_width = 0;  // the width benchmark names are filled to
   bool concurrent = false;     // two or more test threads
   bool show_output = false;    // --show-output: passed tests' output is shown too
-  std::optional<runner::TimingOptions> timing;
+  std::optional<runner::data::TimingOptions> timing;
 };
 
 }  // namespace report::format

@@ -4,26 +4,26 @@
 
 namespace report::format {
 
-runner::IoStatus TerseWriter::listed_test(const ListedTest& listed) {
+runner::data::IoStatus TerseWriter::listed_test(const ListedTest& listed) {
   return write_listed(out_, listed.test, listed.type_word);
 }
 
-runner::IoStatus TerseWriter::run_start(const RunStarted& start) {
+runner::data::IoStatus TerseWriter::run_start(const RunStarted& start) {
   total_ = start.test_count;
   return write_run_start(out_, start.test_count, start.shuffle_seed);
 }
 
-runner::IoStatus TerseWriter::test_start(const runner::TestDescription& test) {
+runner::data::IoStatus TerseWriter::test_start(const runner::data::TestDescription& test) {
   if (settings_.concurrent || !test.align_name)
     return std::nullopt;
   return write_test_label(out_, settings_, test);
 }
 
-runner::IoStatus TerseWriter::test_timeout(const runner::TestDescription& test) {
+runner::data::IoStatus TerseWriter::test_timeout(const runner::data::TestDescription& test) {
   return write_timeout(out_, test);
 }
 
-runner::IoStatus TerseWriter::write_result_char(std::string_view character, Color color) {
+runner::data::IoStatus TerseWriter::write_result_char(std::string_view character, Color color) {
   if (auto error = write_colored(out_, settings_.use_color, character, color))
     return error;
   if (result_count_ % line_width == line_width - 1) {
@@ -40,9 +40,9 @@ runner::IoStatus TerseWriter::write_result_char(std::string_view character, Colo
   return std::nullopt;
 }
 
-runner::IoStatus TerseWriter::test_result(const runner::FinishedTest& finished) {
-  const runner::TestOutcome& outcome = finished.outcome;
-  using Kind = runner::TestOutcome::Kind;
+runner::data::IoStatus TerseWriter::test_result(const runner::data::FinishedTest& finished) {
+  const runner::data::TestOutcome& outcome = finished.outcome;
+  using Kind = runner::data::TestOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Ok:
       return write_result_char(".", Color::Green);
@@ -64,7 +64,7 @@ runner::IoStatus TerseWriter::test_result(const runner::FinishedTest& finished) 
   return write_text(out_, ": " + bench::format_bench_result(outcome.bench) + "\n");
 }
 
-runner::IoResult<bool> TerseWriter::run_end(const runner::RunState& state) {
+runner::data::IoResult<bool> TerseWriter::run_end(const runner::data::RunState& state) {
   if (settings_.show_output) {
     if (auto error = write_section(out_, state.successes, "successes"))
       return *error;

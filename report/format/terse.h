@@ -18,16 +18,16 @@ class TerseWriter final : public ReportWriter {
   TerseWriter(ConsoleOutput output, WriterSettings settings)
       : out_(std::move(output)), settings_(std::move(settings)) {}
 
-  runner::IoStatus listed_test(const ListedTest& listed) override;
-  runner::IoStatus run_start(const RunStarted& start) override;
-  runner::IoStatus test_start(const runner::TestDescription& test) override;
-  runner::IoStatus test_timeout(const runner::TestDescription& test) override;
-  runner::IoStatus test_result(const runner::FinishedTest& finished) override;
-  runner::IoResult<bool> run_end(const runner::RunState& state) override;
-  runner::IoStatus flush() override { return out_.flush(); }
+  runner::data::IoStatus listed_test(const ListedTest& listed) override;
+  runner::data::IoStatus run_start(const RunStarted& start) override;
+  runner::data::IoStatus test_start(const runner::data::TestDescription& test) override;
+  runner::data::IoStatus test_timeout(const runner::data::TestDescription& test) override;
+  runner::data::IoStatus test_result(const runner::data::FinishedTest& finished) override;
+  runner::data::IoResult<bool> run_end(const runner::data::RunState& state) override;
+  runner::data::IoStatus flush() override { return out_.flush(); }
 
  private:
-  runner::IoStatus write_result_char(std::string_view character, Color color);
+  runner::data::IoStatus write_result_char(std::string_view character, Color color);
 
   ConsoleOutput out_;
   WriterSettings settings_;

@@ -55,7 +55,7 @@ std::optional<ColorTerminal> ColorTerminal::open(const EnvLookup& env,
   return ColorTerminal(std::move(*description));
 }
 
-runner::IoResult<std::optional<std::string>> ColorTerminal::foreground_sequence(
+runner::data::IoResult<std::optional<std::string>> ColorTerminal::foreground_sequence(
     std::uint32_t colour) {
   if (colour >= 8 && colour <= 15 && colour >= colours_) {
     colour -= 8;
@@ -68,7 +68,7 @@ runner::IoResult<std::optional<std::string>> ColorTerminal::foreground_sequence(
   return expand_string(setaf->second, params);
 }
 
-runner::IoResult<std::optional<std::string>> ColorTerminal::reset_sequence() {
+runner::data::IoResult<std::optional<std::string>> ColorTerminal::reset_sequence() {
   for (const char* name : {"sgr0", "sgr", "op"}) {
     auto found = description_.strings.find(name);
     if (found != description_.strings.end()) {
@@ -78,11 +78,11 @@ runner::IoResult<std::optional<std::string>> ColorTerminal::reset_sequence() {
   return std::optional<std::string>();
 }
 
-runner::IoResult<std::optional<std::string>> ColorTerminal::expand_string(
+runner::data::IoResult<std::optional<std::string>> ColorTerminal::expand_string(
     const std::string& cap, std::span<const Param> params) {
   ExpandResult result = expand(cap, params, variables_);
   if (!result.ok) {
-    return runner::IoError::custom("InvalidData", std::move(result.error));
+    return runner::data::IoError::custom("InvalidData", std::move(result.error));
   }
   return std::optional<std::string>(strip_padding(std::move(result.bytes)));
 }

@@ -10,7 +10,7 @@
 #include "report/terminal/terminfo.h"
 #include "report/terminal/terminfo_expand.h"
 #include "report/terminal/terminfo_search.h"
-#include "runner/io_error.h"
+#include "runner/data/io_error.h"
 
 namespace report::terminal {
 
@@ -33,15 +33,15 @@ class ColorTerminal {
   // The bytes that set the foreground colour, a bright colour (8 to 15) falling back to its
   // normal form when the terminal lacks it; nothing when the colour cannot be set. A string
   // that does not expand is an InvalidData error with the expansion's message.
-  runner::IoResult<std::optional<std::string>> foreground_sequence(std::uint32_t colour);
+  runner::data::IoResult<std::optional<std::string>> foreground_sequence(std::uint32_t colour);
 
   // The bytes of the first of "sgr0", "sgr" and "op" that the terminal has, expanded with all
   // parameters 0; nothing when it has none of them.
-  runner::IoResult<std::optional<std::string>> reset_sequence();
+  runner::data::IoResult<std::optional<std::string>> reset_sequence();
 
  private:
-  runner::IoResult<std::optional<std::string>> expand_string(const std::string& cap,
-                                                             std::span<const Param> params);
+  runner::data::IoResult<std::optional<std::string>> expand_string(const std::string& cap,
+                                                                   std::span<const Param> params);
 
   TerminalDescription description_;
   std::uint32_t colours_ = 0;

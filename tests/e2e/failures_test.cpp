@@ -89,8 +89,8 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 
 // The runner's own failures are raised in one file; their positions are not the test's concern.
 std::string runner_positions(const std::string& text) {
-  static const std::regex position(R"(runner/fatal_signals\.cpp:\d+:\d+:)");
-  return std::regex_replace(text, position, "runner/fatal_signals.cpp:L:C:");
+  static const std::regex position(R"(runner/process/fatal_signals\.cpp:\d+:\d+:)");
+  return std::regex_replace(text, position, "runner/process/fatal_signals.cpp:L:C:");
 }
 
 TEST(FailureReport, FiveLinesForAFailedEquality) {
@@ -234,7 +234,7 @@ TEST(FatalFailure, ExceptionsThatLeaveATest) {
     std::string err_start;
     std::string err_end;  // empty: err_start is all of it
   };
-  const std::string here = "runner/fatal_signals.cpp:L:C:\n";
+  const std::string here = "runner/process/fatal_signals.cpp:L:C:\n";
   // The abort names the test; its output is on standard output already.
   auto aborting = [](const std::string& test) {
     return "thread caused non-unwinding panic. aborting.\nerror: test " + test +

@@ -148,7 +148,7 @@ TEST(FatalSignals, EachNamesTheTestAndShowsItsOutput) {
        "thread '<unnamed>' panicked at tests/fixtures/process_fixture.cpp:L:C:\n"
        "assertion `left == right` failed\n  left: 1\n right: 2\n" +
            note +
-           "thread '<unnamed>' panicked at runner/fatal_signals.cpp:L:C:\n"
+           "thread '<unnamed>' panicked at runner/process/fatal_signals.cpp:L:C:\n"
            "panic in a function that cannot unwind\nstack backtrace:\n",
        "thread caused non-unwinding panic. aborting.\n"
        "error: the process got signal 6 (SIGABRT) while tests were running: "

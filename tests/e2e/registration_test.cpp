@@ -57,7 +57,7 @@ TEST(Registration, TwoTestsOfOneNameAreRefusedWithBothPlaces) {
   const auto r = run(REGISTERED_DUPLICATE_PATH, {});
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(r.err.starts_with("thread 'main' panicked at runner/registry.cpp:")) << r.err;
+  EXPECT_TRUE(r.err.starts_with("thread 'main' panicked at runner/run/registry.cpp:")) << r.err;
   const std::string first = "tests/fixtures/registered/arithmetic.cpp:9:21";
   const std::string second = "tests/fixtures/registered/duplicate.cpp:4:21";
   EXPECT_TRUE(r.err.find("two tests are named arithmetic::adds: at " + first + " and at " +

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/command_line.h"
+#include "runner/settings/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0)
@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool bootstrap = (data[0] & 1) != 0;
   const std::optional<std::string> value =
       (data[0] & 2) != 0 ? std::optional(arguments[1]) : std::nullopt;
-  runner::parse_command_line(arguments, [&](std::string_view name) -> std::optional<std::string> {
-    if (name == "UNSTABLE_BOOTSTRAP")
-      return bootstrap ? std::optional<std::string>("") : std::nullopt;
-    return value;
-  });
+  runner::settings::parse_command_line(
+      arguments, [&](std::string_view name) -> std::optional<std::string> {
+        if (name == "UNSTABLE_BOOTSTRAP")
+          return bootstrap ? std::optional<std::string>("") : std::nullopt;
+        return value;
+      });
   return 0;
 }

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "runner/environment.h"
+#include "runner/process/environment.h"
 
 namespace testsupport {
 
 using Env = std::map<std::string, std::string>;
 
 // `env` as the environment; the names looked up are appended to `read` when given.
-inline runner::EnvLookup lookup_in(Env env, std::vector<std::string>* read = nullptr) {
+inline runner::process::EnvLookup lookup_in(Env env, std::vector<std::string>* read = nullptr) {
   return [env = std::move(env), read](std::string_view name) -> std::optional<std::string> {
     if (read != nullptr)
       read->emplace_back(name);

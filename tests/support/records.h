@@ -6,25 +6,26 @@
 #include <string_view>
 #include <utility>
 
-#include "runner/finished.h"
-#include "runner/record.h"
+#include "runner/data/finished.h"
+#include "runner/data/record.h"
 
 namespace testsupport {
 
 // A description with only its name (and kind) set.
-inline runner::TestDescription named(std::string name,
-                                     runner::TestKind kind = runner::TestKind::Unknown) {
-  runner::TestDescription desc;
+inline runner::data::TestDescription named(
+    std::string name, runner::data::TestKind kind = runner::data::TestKind::Unknown) {
+  runner::data::TestDescription desc;
   desc.name = std::move(name);
   desc.kind = kind;
   return desc;
 }
 
 // A finished test as the run loop hands it to the writers.
-inline runner::FinishedTest finished(runner::TestDescription desc, runner::TestOutcome outcome,
-                                     std::optional<runner::Duration> exec_time = std::nullopt,
-                                     runner::CapturedOutput output = {}) {
-  runner::FinishedTest test;
+inline runner::data::FinishedTest finished(
+    runner::data::TestDescription desc, runner::data::TestOutcome outcome,
+    std::optional<runner::data::Duration> exec_time = std::nullopt,
+    runner::data::CapturedOutput output = {}) {
+  runner::data::FinishedTest test;
   test.desc = std::move(desc);
   test.outcome = std::move(outcome);
   test.exec_time = exec_time;
@@ -35,12 +36,12 @@ inline runner::FinishedTest finished(runner::TestDescription desc, runner::TestO
 // An output as a capture hands it over: its bytes in chunks of the capture's own sizes, filled a
 // thousand bytes at a time, so that chunk ends fall inside characters; and then its last `tail`
 // bytes appended to the taken output, as the note of a failure message is.
-inline runner::CapturedOutput in_pieces(std::string_view bytes, std::size_t tail) {
-  runner::OutputChunks chunks;
+inline runner::data::CapturedOutput in_pieces(std::string_view bytes, std::size_t tail) {
+  runner::data::OutputChunks chunks;
   std::string_view body = bytes.substr(0, bytes.size() - tail);
   for (std::size_t at = 0; at < body.size(); at += 1000)
     chunks.append(body.substr(at, 1000));
-  runner::CapturedOutput output(std::move(chunks));
+  runner::data::CapturedOutput output(std::move(chunks));
   output.append(bytes.substr(bytes.size() - tail));
   return output;
 }

@@ -15,6 +15,7 @@
 
 #include "report/failure/failure.h"
 #include "runner/capture.h"
+#include "runner/capture/output_capture.h"
 #include "tests/support/stdout_redirect.h"
 
 namespace {
@@ -23,12 +24,12 @@ using report::failure::Failure;
 
 TEST(Capture, PrintsGoIntoTheInstalledBufferOnly) {
   testsupport::StdoutRedirect redirect;
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   std::cout << "to the buffer " << 42 << '\n';
   std::cerr << "err ";
   std::clog << "log\n";
-  auto previous = runner::install_capture(nullptr);
+  auto previous = runner::capture::install_capture(nullptr);
   EXPECT_EQ(previous, buffer);
   std::cout << "to the terminal\n";
   EXPECT_EQ(buffer->take(), "to the buffer 42\nerr log\n");
@@ -39,8 +40,8 @@ TEST(Capture, PrintsGoIntoTheInstalledBufferOnly) {
 // written in; without a capture, C stdio reaches the descriptor.
 TEST(Capture, CStdioIsCapturedInOrderWithTheStreams) {
   testsupport::StdoutRedirect redirect;
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   std::printf("printf %d, ", 1);
   std::cout << "cout, ";
   std::fputs("fputs, ", stdout);
@@ -48,7 +49,7 @@ TEST(Capture, CStdioIsCapturedInOrderWithTheStreams) {
   std::putchar('c');
   std::fprintf(stderr, ", stderr");
   std::puts(" and puts");
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   std::printf("printf to the terminal, ");
   std::fflush(stdout);
   std::cout << "cout to the terminal\n";
@@ -57,15 +58,15 @@ TEST(Capture, CStdioIsCapturedInOrderWithTheStreams) {
 }
 
 TEST(Capture, ABufferThatCannotGrowIsCutWithANote) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
   buffer->limit = 10;
-  runner::install_capture(buffer);
+  runner::capture::install_capture(buffer);
   std::cout << "12345678";
   std::cout << "abc";  // does not fit: the output is cut here
   std::printf("%s", "de");
   std::cout << "f";  // would fit, but comes after the cut
   bool still_good = std::cout.good();
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   EXPECT_TRUE(still_good);
   EXPECT_EQ(buffer->take(), "12345678\n[output cut: 6 bytes dropped: out of memory]\n");
   EXPECT_EQ(buffer->take(), "") << "taking starts the buffer over";
@@ -87,8 +88,8 @@ std::string first_difference(const std::string& got, const std::string& expected
 // Many times the room a thread collects its prints in, through both libraries, with writes that
 // flush and writes larger than that room: every byte arrives, in the order written.
 TEST(Capture, AnOutputOfManyBuffersKeepsEveryWriteInOrder) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   std::string expected;
   for (int i = 0; i < 40000; ++i) {
     std::string line = "line " + std::to_string(i) + ": " + std::string(i % 97, 'x') + "\n";
@@ -111,8 +112,8 @@ TEST(Capture, AnOutputOfManyBuffersKeepsEveryWriteInOrder) {
     }
     expected += line;
   }
-  runner::install_capture(nullptr);
-  runner::CapturedOutput output = buffer->take();
+  runner::capture::install_capture(nullptr);
+  runner::data::CapturedOutput output = buffer->take();
   EXPECT_EQ(output.size(), expected.size());
   EXPECT_EQ(first_difference(output.str(), expected), "");
 }
@@ -121,8 +122,8 @@ TEST(Capture, AnOutputOfManyBuffersKeepsEveryWriteInOrder) {
 // the thread collects its prints in, only fits after that room was handed over, or is larger.
 // The two threads take turns, so that each hands its room over between two of the other's.
 TEST(Capture, WritesOfTwoThreadsStayWholeAndInOrder) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   constexpr int writes = 1000;
   auto size_of = [](int k) { return k % 100 == 7 ? 70000 + k : (k * 37) % 3000; };
   std::atomic<int> turn{0};
@@ -147,7 +148,7 @@ TEST(Capture, WritesOfTwoThreadsStayWholeAndInOrder) {
   auto b = runner::spawn_with_capture([&] { writer('B'); });
   a.join();
   b.join();
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   const std::string bytes = buffer->take().str();
   int next[2] = {0, 0};
   std::size_t at = 0;
@@ -176,8 +177,8 @@ TEST(Capture, WritesOfTwoThreadsStayWholeAndInOrder) {
 // A failure report lands in the buffer at once, after everything the thread printed before it,
 // flushed or not.
 TEST(Capture, AFailureReportComesAfterWhatWasPrintedBeforeIt) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   std::cout << "printed";
   std::printf(" before");
   try {
@@ -186,7 +187,7 @@ TEST(Capture, AFailureReportComesAfterWhatWasPrintedBeforeIt) {
   }
   std::string in_buffer;
   buffer->bytes.for_each_piece([&](std::string_view piece) { in_buffer += piece; });
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   EXPECT_TRUE(
       in_buffer.starts_with("printed beforethread 'main' panicked at report.cpp:5:6:\n"
                             "it failed\n"))
@@ -198,8 +199,8 @@ TEST(Capture, AFailureReportComesAfterWhatWasPrintedBeforeIt) {
 // what the test prints after the join; and, while the helper still runs, when the test's output
 // is taken.
 TEST(Capture, AHelpersPrintsReachTheTestWhenTheHelperEndsOrTheTestTakesItsOutput) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   runner::spawn_with_capture([] { std::cout << "joined helper\n"; }).join();
   std::cout << "after the join\n" << std::flush;
   std::atomic<bool> printed{false};
@@ -214,7 +215,7 @@ TEST(Capture, AHelpersPrintsReachTheTestWhenTheHelperEndsOrTheTestTakesItsOutput
   });
   while (!printed.load())
     std::this_thread::yield();
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   EXPECT_EQ(buffer->take(), "joined helper\nafter the join\nrunning helper, still running\n");
   go_on.store(true);
   running.join();
@@ -253,8 +254,8 @@ TEST(Capture, AFlushOrdersTheBytesBeforeItBeforeWhatOthersWriteAfterIt) {
        "first"},
   };
   for (const Case& c : cases) {
-    auto buffer = std::make_shared<runner::CaptureBuffer>();
-    runner::install_capture(buffer);
+    auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+    runner::capture::install_capture(buffer);
     std::atomic<int> step{0};
     auto a = runner::spawn_with_capture([&] {
       c.write_and_flush();
@@ -270,20 +271,20 @@ TEST(Capture, AFlushOrdersTheBytesBeforeItBeforeWhatOthersWriteAfterIt) {
     });
     b.join();
     a.join();
-    runner::install_capture(nullptr);
+    runner::capture::install_capture(nullptr);
     EXPECT_EQ(buffer->take(), std::string(c.written) + "second") << c.how;
   }
 }
 
 // The captured bytes move from the buffer into the output, and copies of the output share them.
 TEST(Capture, TakingAndCopyingTheOutputCopiesNoBytes) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
   for (int i = 0; i < 300; ++i)
     buffer->append(std::string(10000, static_cast<char>('a' + i % 26)));
   std::vector<const char*> stored;
   buffer->bytes.for_each_piece([&](std::string_view piece) { stored.push_back(piece.data()); });
-  runner::CapturedOutput taken = buffer->take();
-  runner::CapturedOutput copy = taken;
+  runner::data::CapturedOutput taken = buffer->take();
+  runner::data::CapturedOutput copy = taken;
   copy.append("note: appended to the copy only");
   std::vector<const char*> in_taken;
   taken.for_each_piece([&](std::string_view piece) { in_taken.push_back(piece.data()); });
@@ -299,8 +300,8 @@ TEST(Capture, TakingAndCopyingTheOutputCopiesNoBytes) {
 }
 
 TEST(Capture, ThreadsStartedWithTheHelperInheritTheCapture) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   runner::spawn_with_capture([] { std::cout << "from the helper\n"; }).join();
   std::vector<std::thread> threads;
   for (int i = 0; i < 4; ++i) {
@@ -313,7 +314,7 @@ TEST(Capture, ThreadsStartedWithTheHelperInheritTheCapture) {
   }
   for (auto& t : threads)
     t.join();
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   std::string bytes = buffer->take().str();
   ASSERT_TRUE(bytes.starts_with("from the helper\n")) << bytes;
   bytes.erase(0, 16);
@@ -325,8 +326,8 @@ TEST(Capture, ThreadsStartedWithTheHelperInheritTheCapture) {
 // join rethrows the helper's failure, which was reported into the capture when it was raised
 // and is not reported again.
 TEST(Capture, JoiningAFailedHelperRethrowsItsFailure) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   auto helper = runner::spawn_with_capture([] {
     report::failure::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
   });
@@ -338,7 +339,7 @@ TEST(Capture, JoiningAFailedHelperRethrowsItsFailure) {
   } catch (Failure& failure) {
     caught.emplace(std::move(failure));
   }
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   EXPECT_FALSE(helper.joinable());
   ASSERT_TRUE(caught);
   EXPECT_EQ(report::failure::payload_text(caught->payload()), "helper failed");
@@ -358,8 +359,8 @@ TEST(Capture, AFailedHelperNobodyJoinsFailsTheTest) {
   enum class LetGo { BeforeTheFailure, AfterTheFailure, AsStdThread };
   for (LetGo how : {LetGo::BeforeTheFailure, LetGo::AfterTheFailure, LetGo::AsStdThread}) {
     SCOPED_TRACE(static_cast<int>(how));
-    auto buffer = std::make_shared<runner::CaptureBuffer>();
-    runner::install_capture(buffer);
+    auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+    runner::capture::install_capture(buffer);
     std::atomic<bool> go{false};
     std::atomic<bool> ended{false};
     // The body is destroyed after the helper has handed its failure on.
@@ -392,7 +393,7 @@ TEST(Capture, AFailedHelperNobodyJoinsFailsTheTest) {
     }
     while (!ended.load())
       std::this_thread::yield();
-    runner::install_capture(nullptr);
+    runner::capture::install_capture(nullptr);
     auto payload = buffer->take_helper_failure();
     ASSERT_TRUE(payload);
     EXPECT_EQ(report::failure::payload_text(*payload), "nobody joins");
@@ -401,7 +402,7 @@ TEST(Capture, AFailedHelperNobodyJoinsFailsTheTest) {
 }
 
 TEST(Capture, OnlyTheFirstHelperFailureIsKept) {
-  runner::CaptureBuffer buffer;
+  runner::capture::CaptureBuffer buffer;
   buffer.keep_helper_failure({std::string("first"), {"a.cpp", 1, 1}});
   buffer.keep_helper_failure({std::string("second"), {"a.cpp", 2, 1}});
   auto payload = buffer.take_helper_failure();

@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/classify.h"
+#include "runner/run/classify.h"
+#include "runner/settings/timing_environment.h"
 #include "tests/support/env_lookup.h"
 
 namespace {
 
-using Kind = runner::TestOutcome::Kind;
-using runner::Duration;
-using runner::PanicExpectation;
+using Kind = runner::data::TestOutcome::Kind;
+using runner::data::Duration;
+using runner::data::PanicExpectation;
 
 TEST(Classify, ByExpectationAndPayload) {
   const report::failure::FailurePayload text = std::string("boom: the needle broke");
@@ -44,25 +45,25 @@ TEST(Classify, ByExpectationAndPayload) {
        "     expected substring: `\"a\\tb\"`"},
   };
   for (const auto& c : cases) {
-    runner::TestDescription test;
+    runner::data::TestDescription test;
     test.failure_expectation = c.expected;
-    auto outcome = runner::classify(test, c.payload, std::nullopt, std::nullopt);
+    auto outcome = runner::run::classify(test, c.payload, std::nullopt, std::nullopt);
     EXPECT_EQ(outcome.kind, c.kind) << c.expected.expected;
     EXPECT_EQ(outcome.message, c.message);
   }
 }
 
 TEST(Classify, TimeLimitsApplyOnlyToPassesWhenEnforced) {
-  runner::TimingOptions enforce;
+  runner::data::TimingOptions enforce;
   enforce.enforce = true;
-  runner::TimingOptions report_only;
-  runner::TestDescription unit;
-  unit.kind = runner::TestKind::Unit;
-  runner::TestDescription unknown;
+  runner::data::TimingOptions report_only;
+  runner::data::TestDescription unit;
+  unit.kind = runner::data::TestKind::Unit;
+  runner::data::TestDescription unknown;
   const report::failure::FailurePayload failure = std::string("failed");
   struct Case {
-    const runner::TestDescription& test;
-    const runner::TimingOptions& timing;
+    const runner::data::TestDescription& test;
+    const runner::data::TimingOptions& timing;
     Duration time;
     const report::failure::FailurePayload* payload;
     Kind kind;
@@ -76,24 +77,28 @@ TEST(Classify, TimeLimitsApplyOnlyToPassesWhenEnforced) {
       {unknown, enforce, Duration{120, 0}, nullptr, Kind::TimeFailed},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(runner::classify(c.test, c.payload, c.timing, c.time).kind, c.kind)
+    EXPECT_EQ(runner::run::classify(c.test, c.payload, c.timing, c.time).kind, c.kind)
         << c.time.secs << "." << c.time.nanos;
   }
 }
 
 TEST(Classify, LimitStateColoursTimesByKind) {
-  runner::TimingOptions timing;
-  runner::TestDescription unit;
-  unit.kind = runner::TestKind::Unit;
-  runner::TestDescription unknown;
-  EXPECT_EQ(runner::limit_state(timing, unit, Duration::from_millis(49)),
-            runner::LimitState::Normal);
-  EXPECT_EQ(runner::limit_state(timing, unit, Duration::from_millis(50)), runner::LimitState::Warn);
-  EXPECT_EQ(runner::limit_state(timing, unit, Duration::from_millis(100)),
-            runner::LimitState::Critical);
-  EXPECT_EQ(runner::limit_state(timing, unknown, Duration{59, 0}), runner::LimitState::Normal);
-  EXPECT_EQ(runner::limit_state(timing, unknown, Duration{60, 0}), runner::LimitState::Warn);
-  EXPECT_EQ(runner::limit_state(timing, unknown, Duration{120, 0}), runner::LimitState::Critical);
+  runner::data::TimingOptions timing;
+  runner::data::TestDescription unit;
+  unit.kind = runner::data::TestKind::Unit;
+  runner::data::TestDescription unknown;
+  EXPECT_EQ(runner::data::limit_state(timing, unit, Duration::from_millis(49)),
+            runner::data::LimitState::Normal);
+  EXPECT_EQ(runner::data::limit_state(timing, unit, Duration::from_millis(50)),
+            runner::data::LimitState::Warn);
+  EXPECT_EQ(runner::data::limit_state(timing, unit, Duration::from_millis(100)),
+            runner::data::LimitState::Critical);
+  EXPECT_EQ(runner::data::limit_state(timing, unknown, Duration{59, 0}),
+            runner::data::LimitState::Normal);
+  EXPECT_EQ(runner::data::limit_state(timing, unknown, Duration{60, 0}),
+            runner::data::LimitState::Warn);
+  EXPECT_EQ(runner::data::limit_state(timing, unknown, Duration{120, 0}),
+            runner::data::LimitState::Critical);
 }
 
 using testsupport::Env;
@@ -104,11 +109,11 @@ std::string describe(const Duration& d) {
 }
 
 // The limits as "warn/critical", "absent", or the message that refuses the value.
-std::string describe(
-    const std::variant<std::optional<runner::TimeLimit>, runner::RefusedLimits>& read) {
-  if (const auto* refused = std::get_if<runner::RefusedLimits>(&read))
+std::string describe(const std::variant<std::optional<runner::data::TimeLimit>,
+                                        runner::settings::RefusedLimits>& read) {
+  if (const auto* refused = std::get_if<runner::settings::RefusedLimits>(&read))
     return "refused: " + refused->message;
-  const auto& limit = std::get<std::optional<runner::TimeLimit>>(read);
+  const auto& limit = std::get<std::optional<runner::data::TimeLimit>>(read);
   return limit ? describe(limit->warn) + "/" + describe(limit->critical) : "absent";
 }
 
@@ -143,7 +148,8 @@ TEST(LimitsFromEnvironment, WarnAndCriticalMilliseconds) {
     Env env;
     if (c.value)
       env["TEST_TIME_UNIT"] = *c.value;
-    EXPECT_EQ(describe(runner::limits_from_environment("TEST_TIME_UNIT", lookup_in(env))), c.result)
+    EXPECT_EQ(describe(runner::settings::limits_from_environment("TEST_TIME_UNIT", lookup_in(env))),
+              c.result)
         << c.value.value_or("<unset>");
   }
 }
@@ -176,16 +182,16 @@ TEST(TimingFromEnvironment, FirstRefusedVariableEndsTheReading) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> read;
-    auto timing = runner::timing_from_environment(true, lookup_in(c.env, &read));
-    ASSERT_TRUE(std::holds_alternative<runner::RefusedLimits>(timing)) << c.message;
-    EXPECT_EQ(std::get<runner::RefusedLimits>(timing).message, c.message);
+    auto timing = runner::settings::timing_from_environment(true, lookup_in(c.env, &read));
+    ASSERT_TRUE(std::holds_alternative<runner::settings::RefusedLimits>(timing)) << c.message;
+    EXPECT_EQ(std::get<runner::settings::RefusedLimits>(timing).message, c.message);
     EXPECT_EQ(read, c.read) << c.message;
   }
 }
 
 TEST(CheckTermination, NonZeroStatusIsAnErrorText) {
-  EXPECT_TRUE(runner::check_termination(0).is_success());
-  EXPECT_EQ(*runner::check_termination(-3).error_text(),
+  EXPECT_TRUE(runner::data::check_termination(0).is_success());
+  EXPECT_EQ(*runner::data::check_termination(-3).error_text(),
             "the test returned a termination value with a non-zero status code (-3) which "
             "indicates a failure");
 }

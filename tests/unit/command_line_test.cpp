@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "report/failure/failure.h"
-#include "runner/command_line.h"
-#include "runner/concurrency.h"
-#include "runner/number_parse.h"
+#include "runner/process/concurrency.h"
+#include "runner/process/number_parse.h"
+#include "runner/settings/command_line.h"
 #include "tests/support/env_lookup.h"
 
-namespace runner {
+namespace runner::settings {
 namespace {
 
 using testsupport::Env;
@@ -34,11 +34,11 @@ std::string show(const std::vector<std::string>& args) {
   return text;
 }
 
-std::string describe(const Duration& d) {
+std::string describe(const data::Duration& d) {
   return std::to_string(d.secs) + "s" + std::to_string(d.nanos) + "ns";
 }
 
-std::string describe(const TimeLimit& limit) {
+std::string describe(const data::TimeLimit& limit) {
   return describe(limit.warn) + "/" + describe(limit.critical);
 }
 
@@ -342,21 +342,21 @@ TEST(CommandLine, OptionsOfAcceptedLines) {
       {{"-Zunstable-options", "--report-time"},
        bootstrap,
        [](RunOptions& o) {
-         o.timing = TimingOptions{};
-         o.timing->unit = {Duration::from_millis(50), Duration::from_millis(100)};
-         o.timing->integration = {Duration::from_millis(500), Duration{1, 0}};
-         o.timing->doc = {Duration::from_millis(500), Duration{1, 0}};
+         o.timing = data::TimingOptions{};
+         o.timing->unit = {data::Duration::from_millis(50), data::Duration::from_millis(100)};
+         o.timing->integration = {data::Duration::from_millis(500), data::Duration{1, 0}};
+         o.timing->doc = {data::Duration::from_millis(500), data::Duration{1, 0}};
        }},
       {{"-Zunstable-options", "--ensure-time"},
        bootstrap,
        [](RunOptions& o) {
-         o.timing = TimingOptions{};
+         o.timing = data::TimingOptions{};
          o.timing->enforce = true;
        }},
       {{"-Zunstable-options", "--report-time", "--ensure-time"},
        bootstrap,
        [](RunOptions& o) {
-         o.timing = TimingOptions{};
+         o.timing = data::TimingOptions{};
          o.timing->enforce = true;
        }},
   };
@@ -407,15 +407,15 @@ TEST(CommandLine, EnvironmentSettings) {
         {"TEST_TIME_INTEGRATION", "5,5"},
         {"TEST_TIME_DOCTEST", "+1500,+2000"}},
        [](RunOptions& o) {
-         o.timing = TimingOptions{};
-         o.timing->unit = {Duration::from_millis(10), Duration::from_millis(20)};
-         o.timing->integration = {Duration::from_millis(5), Duration::from_millis(5)};
-         o.timing->doc = {Duration{1, 500'000'000}, Duration{2, 0}};
+         o.timing = data::TimingOptions{};
+         o.timing->unit = {data::Duration::from_millis(10), data::Duration::from_millis(20)};
+         o.timing->integration = {data::Duration::from_millis(5), data::Duration::from_millis(5)};
+         o.timing->doc = {data::Duration{1, 500'000'000}, data::Duration{2, 0}};
        }},
       {{"-Zunstable-options", "--ensure-time"},
        {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_TIME_DOCTEST", "0,0"}},
        [](RunOptions& o) {
-         o.timing = TimingOptions{};
+         o.timing = data::TimingOptions{};
          o.timing->enforce = true;
          o.timing->doc = {};
        }},
@@ -572,7 +572,7 @@ std::string raised_by(const std::function<void()>& action) {
 void quiet_hook(const report::failure::RaisedFailure&) {}
 
 TEST(DefaultConcurrency, ReadsTestThreads) {
-  const std::uint64_t processors = available_processors().value_or(1);
+  const std::uint64_t processors = process::available_processors().value_or(1);
   ASSERT_GE(processors, 1u);
   // Raised failures are checked through their payload; their reports are only noise here.
   const auto previous_hook = report::failure::set_failure_hook(&quiet_hook);
@@ -641,7 +641,7 @@ TEST_F(ProcessEnvironment, InvalidTextCountsAsUnset) {
       {{"-Zunstable-options", "--ensure-time"},
        {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_TIME_UNIT", "\xff"}},
        [](RunOptions& o) {
-         o.timing = TimingOptions{};
+         o.timing = data::TimingOptions{};
          o.timing->enforce = true;
        }},
   };
@@ -649,13 +649,13 @@ TEST_F(ProcessEnvironment, InvalidTextCountsAsUnset) {
     use_env(c.env);
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "maybes2");
-    expect_options(parse_command_line(args, env_var), c.expect, c.args);
+    expect_options(parse_command_line(args, process::env_var), c.expect, c.args);
   }
   use_env({{"UNSTABLE_BOOTSTRAP", "\xff"}});
-  EXPECT_EQ(kind_of(parse_command_line({"maybes2", "-Zunstable-options"}, env_var)),
+  EXPECT_EQ(kind_of(parse_command_line({"maybes2", "-Zunstable-options"}, process::env_var)),
             "error: the option `Z` is only accepted on the nightly compiler");
 
-  const std::uint64_t processors = available_processors().value_or(1);
+  const std::uint64_t processors = process::available_processors().value_or(1);
   use_env({{"TEST_THREADS", "\xff"}});
   EXPECT_EQ(default_concurrency(), processors);
   use_env({{"TEST_THREADS", "4"}});
@@ -691,7 +691,7 @@ TEST(NumberParse, AcceptsOptionalPlusAndDigitsOnly) {
       {"99999999999999999999", std::nullopt, too_large},
   };
   for (const auto& c : cases) {
-    const ParsedU64 parsed = parse_u64(c.text);
+    const process::ParsedU64 parsed = process::parse_u64(c.text);
     EXPECT_EQ(parsed.value, c.value) << c.text;
     if (!c.value) {
       EXPECT_EQ(parsed.error, c.error) << c.text;
@@ -700,4 +700,4 @@ TEST(NumberParse, AcceptsOptionalPlusAndDigitsOnly) {
 }
 
 }  // namespace
-}  // namespace runner
+}  // namespace runner::settings

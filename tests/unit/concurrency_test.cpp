@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/concurrency.h"
+#include "runner/process/concurrency.h"
 
-namespace runner {
+namespace runner::process {
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,4 +135,4 @@ TEST(AvailableProcessors, QuotaLowersTheAffinityCount) {
 }
 
 }  // namespace
-}  // namespace runner
+}  // namespace runner::process

@@ -46,7 +46,8 @@ std::vector<std::string> names_of(std::span<const BacktraceFrame> frames) {
 TEST(ShortBacktrace, KeepsTheFramesFromTheRaiseToTheTestEntry) {
   const std::string raise =
       "report::failure::raise_failure(std::variant<int>, report::failure::SourceLocation)";
-  const std::string entry = "runner::(anonymous namespace)::run_test_entry(runner::TestFunction&)";
+  const std::string entry =
+      "runner::run::(anonymous namespace)::run_test_entry(runner::data::TestFunction&)";
   struct Case {
     std::vector<std::string> frames;
     std::vector<std::string> kept;
@@ -62,7 +63,7 @@ TEST(ShortBacktrace, KeepsTheFramesFromTheRaiseToTheTestEntry) {
         "runner::call_guarded()", "start_thread"},
        {"report::failure::report_foreign_failure(report::failure::SourceLocation)",
         "runner::call_guarded()", "start_thread"}},
-      {{"report::failure::current_backtrace()", "tests::f()", "runner::run_test_entry(int)",
+      {{"report::failure::current_backtrace()", "tests::f()", "runner::run::run_test_entry(int)",
         "outer()"},
        {"report::failure::current_backtrace()", "tests::f()"}},
       // Names that only resemble the markers are the test's own.

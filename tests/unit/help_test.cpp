@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/help.h"
-#include "runner/option_table.h"
+#include "runner/settings/help.h"
+#include "runner/settings/option_table.h"
 
 // The build passes the location of the approved help text.
 #ifndef HELP_EXPECTED_PATH
 #error "HELP_EXPECTED_PATH must name tests/e2e/expected/help.txt"
 #endif
 
-namespace runner {
+namespace runner::settings {
 namespace {
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -168,4 +168,4 @@ TEST(HelpText, ExplainsTheEnvironmentAndEndsWithFourMarkers) {
 }
 
 }  // namespace
-}  // namespace runner
+}  // namespace runner::settings

@@ -1,4 +1,4 @@
-#include "runner/in_flight.h"
+#include "runner/process/in_flight.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,9 +13,9 @@
 
 namespace {
 
-using runner::CaptureBuffer;
-using runner::CaptureRef;
-using runner::InFlightTest;
+using runner::capture::CaptureBuffer;
+using runner::capture::CaptureRef;
+using runner::process::InFlightTest;
 
 std::string written;
 
@@ -25,13 +25,13 @@ void write_to_string(std::string_view text) {
 
 std::string signal_words(int signal, bool caused_here) {
   written.clear();
-  runner::write_signal_last_words(&write_to_string, signal, caused_here);
+  runner::process::write_signal_last_words(&write_to_string, signal, caused_here);
   return written;
 }
 
 std::string exit_words(std::string_view call) {
   written.clear();
-  runner::write_exit_last_words(&write_to_string, call);
+  runner::process::write_exit_last_words(&write_to_string, call);
   return written;
 }
 
@@ -87,7 +87,7 @@ TEST(InFlight, SignalNamesTheTestsInNameOrderAndShowsTheirOutput) {
                   .starts_with("error: test tests::c got signal 6 (SIGABRT) while tests were "
                                "running: tests::a, tests::b, tests::c\n"))
       << written;
-  runner::mark_output_shown(b.get());
+  runner::process::mark_output_shown(b.get());
   test_a.end();
   EXPECT_EQ(signal_words(SIGBUS, false),
             "error: the process got signal 7 (SIGBUS) while tests were running: tests::b, "
@@ -129,17 +129,17 @@ TEST(InFlight, TheOutputIncludesWhatThreadsStillHold) {
   std::atomic<bool> printed{false};
   std::atomic<bool> done{false};
   std::thread other([&] {
-    runner::install_capture(other_buffer);
+    runner::capture::install_capture(other_buffer);
     InFlightTest test(other_name, other_buffer);
     std::cout << "held elsewhere\n";
     printed = true;
     while (!done)
       std::this_thread::yield();
-    runner::install_capture(nullptr);
+    runner::capture::install_capture(nullptr);
   });
   while (!printed)
     std::this_thread::yield();
-  runner::install_capture(buffer);
+  runner::capture::install_capture(buffer);
   std::cout << "handed over\n" << std::flush;
   std::cout << "still held\n";
   std::string words;
@@ -149,7 +149,7 @@ TEST(InFlight, TheOutputIncludesWhatThreadsStillHold) {
     handed_over = buffer->bytes.size() + other_buffer->bytes.size();
     words = signal_words(SIGSEGV, true);
   }
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   done = true;
   other.join();
   EXPECT_EQ(handed_over, 12u) << "only the flushed line has reached a buffer";
@@ -167,7 +167,7 @@ TEST(InFlight, ExitNamesTheCallerAndTheOthersInFlight) {
   EXPECT_EQ(exit_words("exit(0)"), "error: exit(0) was called while the run was in progress\n");
   {
     InFlightTest test(caller, caller_buffer);
-    EXPECT_TRUE(runner::current_thread_runs_test());
+    EXPECT_TRUE(runner::process::current_thread_runs_test());
     EXPECT_EQ(exit_words("exit(0)"),
               "error: test tests::caller called exit(0) while the run was in progress\n"
               "---- tests::caller stdout ----\nabout to leave\n");
@@ -179,7 +179,7 @@ TEST(InFlight, ExitNamesTheCallerAndTheOthersInFlight) {
                 "---- tests::caller stdout ----\nabout to leave\n");
     });
   }
-  EXPECT_FALSE(runner::current_thread_runs_test());
+  EXPECT_FALSE(runner::process::current_thread_runs_test());
   auto other_buffer = buffer_with("other printed\n");
   while_in_flight_elsewhere(other, other_buffer, [&] {
     EXPECT_EQ(exit_words("_exit(3)"),
@@ -192,13 +192,13 @@ TEST(InFlight, AFullTableLeavesFurtherTestsUnregistered) {
   const std::string name = "tests::many";
   auto buffer = buffer_with("");
   std::vector<std::unique_ptr<InFlightTest>> tests;
-  for (std::size_t i = 0; i < runner::in_flight_capacity + 1; ++i)
+  for (std::size_t i = 0; i < runner::process::in_flight_capacity + 1; ++i)
     tests.push_back(std::make_unique<InFlightTest>(name, buffer));
   const std::string line = signal_words(SIGSEGV, false);
   std::size_t names = 0;
   for (auto at = line.find(name); at != std::string::npos; at = line.find(name, at + 1))
     ++names;
-  EXPECT_EQ(names, runner::in_flight_capacity);
+  EXPECT_EQ(names, runner::process::in_flight_capacity);
   tests.clear();
   EXPECT_EQ(signal_words(SIGSEGV, false), "");
 }
@@ -219,7 +219,7 @@ TEST(InFlight, ReadWhileTestsComeAndGo) {
     });
   }
   for (int i = 0; i < 2000; ++i)
-    runner::write_signal_last_words(&write_nowhere, SIGSEGV, false);
+    runner::process::write_signal_last_words(&write_nowhere, SIGSEGV, false);
   stop = true;
   for (auto& thread : threads)
     thread.join();

@@ -19,9 +19,9 @@
 
 namespace {
 
-using runner::Duration;
-using runner::TestDescription;
-using runner::TestOutcome;
+using runner::data::Duration;
+using runner::data::TestDescription;
+using runner::data::TestOutcome;
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -328,7 +328,7 @@ TEST(JsonLinesTest, BenchResult) {
 }
 
 TEST(JsonLinesTest, RunEnd) {
-  runner::RunState state;
+  runner::data::RunState state;
   state.passed = 3;
   state.ignored = 1;
   state.measured = 2;
@@ -382,7 +382,7 @@ TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
   TestDescription desc = named(nasty);
   desc.ignore_message = nasty;
   desc.source_file = nasty;
-  runner::RunState state;
+  runner::data::RunState state;
   state.exec_time = Duration{12, 345'678'901};
   const std::vector<std::string> lines = {
       report::format::json_listing_start_line(),
@@ -423,7 +423,7 @@ TEST(JsonLinesTest, JqReadsBackEveryLineAndEveryText) {
 
 TEST(JsonWriterTest, WritesEachEventAsItsLine) {
   const TestDescription desc = named("tests::a");
-  runner::RunState state;
+  runner::data::RunState state;
   state.failed = 1;
   state.exec_time = Duration{};
   testsupport::StdoutRedirect capture;
@@ -447,7 +447,7 @@ TEST(JsonWriterTest, WritesEachEventAsItsLine) {
 TEST(JsonWriterTest, EachLineIsOneWriteCall) {
   TestDescription desc = named("tests::a");
   desc.ignore_message = "m";
-  runner::RunState state;
+  runner::data::RunState state;
   state.exec_time = Duration{1, 0};
   const std::string long_output(50'000, 'x');
   WriteCalls calls;
@@ -508,7 +508,7 @@ TEST(JsonWriterTest, ListsEachTestAsItsLine) {
 }
 
 TEST(JsonWriterTest, RunWithoutFailuresSucceeds) {
-  runner::RunState state;
+  runner::data::RunState state;
   state.passed = 2;
   state.exec_time = Duration{};
   testsupport::StdoutRedirect capture;

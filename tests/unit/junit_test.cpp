@@ -15,10 +15,10 @@
 
 namespace {
 
-using runner::Duration;
-using runner::TestDescription;
-using runner::TestKind;
-using runner::TestOutcome;
+using runner::data::Duration;
+using runner::data::TestDescription;
+using runner::data::TestKind;
+using runner::data::TestOutcome;
 
 using testsupport::finished;
 using testsupport::named;
@@ -48,7 +48,7 @@ struct RunDocument {
 
 RunDocument write_run(const std::vector<report::format::JunitResult>& results,
                       bool show_output = false) {
-  runner::RunState state;
+  runner::data::RunState state;
   state.total = results.size();
   testsupport::StdoutRedirect capture;
   report::format::WriterSettings settings;
@@ -163,7 +163,7 @@ TEST(XmlEscapeTest, CharacterData) {
 }
 
 TEST(JunitPiecesTest, TestsuiteStart) {
-  runner::RunState state;
+  runner::data::RunState state;
   state.failed = 2;
   state.total = 7;
   state.ignored = 1;

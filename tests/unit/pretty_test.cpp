@@ -11,15 +11,15 @@
 
 namespace {
 
-using runner::TestDescription;
-using runner::TestOutcome;
+using runner::data::TestDescription;
+using runner::data::TestOutcome;
 
 using testsupport::finished;
 using testsupport::named;
 
 template <class Body>
 std::string written(report::format::WriterSettings settings,
-                    std::optional<runner::TimingOptions> timing, Body body) {
+                    std::optional<runner::data::TimingOptions> timing, Body body) {
   testsupport::StdoutRedirect redirect;
   {
     settings.timing = timing;
@@ -58,14 +58,14 @@ TEST(Pretty, ResultLinesByOutcome) {
   TestDescription bench = named("b");
   bench.align_name = true;
   TestDescription should = named("sp");
-  should.failure_expectation = runner::PanicExpectation::any();
+  should.failure_expectation = runner::data::PanicExpectation::any();
   report::format::WriterSettings settings;
   settings.name_width = 6;
   settings.concurrent = true;
-  auto out = written(settings, runner::TimingOptions{}, [&](report::format::PrettyWriter& w) {
+  auto out = written(settings, runner::data::TimingOptions{}, [&](report::format::PrettyWriter& w) {
     (void)w.test_start(named("ok"));  // concurrent: nothing at start
     (void)w.test_result(
-        finished(named("ok"), TestOutcome::ok(), runner::Duration::from_millis(13), ""));
+        finished(named("ok"), TestOutcome::ok(), runner::data::Duration::from_millis(13), ""));
     (void)w.test_result(finished(should, TestOutcome::failed_with_message("m"), std::nullopt, ""));
     (void)w.test_result(finished(ignored, TestOutcome::ignored(), std::nullopt, ""));
     (void)w.test_result(finished(named("t"), TestOutcome::time_failed(), std::nullopt, ""));
@@ -86,9 +86,9 @@ TEST(Pretty, ResultLinesByOutcome) {
 }
 
 TEST(Pretty, SectionsKeepArrivalOrderAndSortNames) {
-  runner::RunState state;
+  runner::data::RunState state;
   state.failed = 3;
-  state.exec_time = runner::Duration::from_millis(1234);
+  state.exec_time = runner::data::Duration::from_millis(1234);
   state.failures = {{named("b"), "out of b\n"}, {named("Z"), ""}, {named("a"), "out\xff of a"}};
   auto out =
       written({}, std::nullopt, [&](report::format::PrettyWriter& w) { (void)w.run_end(state); });
@@ -107,15 +107,16 @@ TEST(Pretty, AnOutputInPiecesIsShownAsInOnePiece) {
   const std::string bytes = testsupport::dense_utf8();
   std::string shown[2];
   for (int pieces = 0; pieces < 2; ++pieces) {
-    runner::RunState state;
+    runner::data::RunState state;
     state.failed = 1;
-    runner::CapturedOutput output =
+    runner::data::CapturedOutput output =
         pieces == 1 ? testsupport::in_pieces(bytes, testsupport::dense_tail) : bytes;
     state.failures = {{named("t"), output}};
     shown[pieces] =
         written({}, std::nullopt, [&](report::format::PrettyWriter& w) { (void)w.run_end(state); });
   }
-  const runner::CapturedOutput pieces = testsupport::in_pieces(bytes, testsupport::dense_tail);
+  const runner::data::CapturedOutput pieces =
+      testsupport::in_pieces(bytes, testsupport::dense_tail);
   std::string_view first_piece;
   pieces.for_each_piece([&](std::string_view piece) {
     if (first_piece.empty())
@@ -131,7 +132,7 @@ TEST(Pretty, AnOutputInPiecesIsShownAsInOnePiece) {
 }
 
 TEST(Pretty, FailureWithoutOutputAndTimeFailuresOnly) {
-  runner::RunState state;
+  runner::data::RunState state;
   state.failed = 1;
   state.failures = {{named("quiet"), ""}};
   auto out =
@@ -140,7 +141,7 @@ TEST(Pretty, FailureWithoutOutputAndTimeFailuresOnly) {
             "\nfailures:\n\nfailures:\n    quiet\n"
             "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
 
-  runner::RunState timed;
+  runner::data::RunState timed;
   timed.failed = 1;
   timed.time_limit_failures = {{named("late"), "printed"}};
   out = written({}, std::nullopt, [&](report::format::PrettyWriter& w) { (void)w.run_end(timed); });
@@ -151,7 +152,7 @@ TEST(Pretty, FailureWithoutOutputAndTimeFailuresOnly) {
 }
 
 TEST(Pretty, SuccessesOnlyOnRequestAndRunEndGivesTheVerdict) {
-  runner::RunState state;
+  runner::data::RunState state;
   state.passed = 1;
   state.successes = {{named("p"), "hello"}};
   state.failures = {{named("unused"), "x"}};

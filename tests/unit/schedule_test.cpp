@@ -12,27 +12,27 @@
 #include <vector>
 
 #include "report/failure/failure.h"
-#include "runner/job.h"
-#include "runner/schedule.h"
+#include "runner/run/job.h"
+#include "runner/run/schedule.h"
 #include "tests/support/stdout_redirect.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using runner::RunEvent;
+using runner::run::RunEvent;
 
-runner::TestRecord sleeping_test(std::string name, std::chrono::milliseconds sleep) {
-  runner::TestRecord record;
+runner::data::TestRecord sleeping_test(std::string name, std::chrono::milliseconds sleep) {
+  runner::data::TestRecord record;
   record.desc.name = std::move(name);
-  record.function = runner::TestFunction::owned([sleep] {
+  record.function = runner::data::TestFunction::owned([sleep] {
     std::this_thread::sleep_for(sleep);
-    return runner::TestResult::success();
+    return runner::data::TestResult::success();
   });
   return record;
 }
 
-runner::Selection selection_of(std::vector<runner::TestRecord> records) {
-  runner::Selection selection;
+runner::run::Selection selection_of(std::vector<runner::data::TestRecord> records) {
+  runner::run::Selection selection;
   selection.records = std::move(records);
   for (auto& record : selection.records) {
     auto& list = record.function.is_benchmark_kind() ? selection.benchmarks : selection.tests;
@@ -43,14 +43,14 @@ runner::Selection selection_of(std::vector<runner::TestRecord> records) {
 
 struct Recorder {
   std::vector<std::string> events;
-  runner::EventHandler handler() {
-    return [this](const RunEvent& event) -> runner::IoStatus {
-      if (auto* s = std::get_if<runner::TestStarted>(&event))
+  runner::run::EventHandler handler() {
+    return [this](const RunEvent& event) -> runner::data::IoStatus {
+      if (auto* s = std::get_if<runner::run::TestStarted>(&event))
         events.push_back("start " + s->test.name);
-      if (auto* t = std::get_if<runner::TestTimedOut>(&event)) {
+      if (auto* t = std::get_if<runner::run::TestTimedOut>(&event)) {
         events.push_back("timeout " + t->test.name);
       }
-      if (auto* f = std::get_if<runner::TestFinished>(&event)) {
+      if (auto* f = std::get_if<runner::run::TestFinished>(&event)) {
         events.push_back("result " + f->finished.desc.name);
       }
       return std::nullopt;
@@ -58,13 +58,13 @@ struct Recorder {
   }
 };
 
-std::vector<std::string> run(std::vector<runner::TestRecord> records, std::uint64_t threads,
+std::vector<std::string> run(std::vector<runner::data::TestRecord> records, std::uint64_t threads,
                              std::chrono::milliseconds warning,
-                             const runner::RunOptions& options = {}) {
+                             const runner::settings::RunOptions& options = {}) {
   Recorder recorder;
   auto selection = selection_of(std::move(records));
-  EXPECT_EQ(runner::run_selection(options, selection, recorder.handler(),
-                                  runner::LoopSettings{threads, warning}),
+  EXPECT_EQ(runner::run::run_selection(options, selection, recorder.handler(),
+                                       runner::run::LoopSettings{threads, warning}),
             std::nullopt);
   return recorder.events;
 }
@@ -88,7 +88,7 @@ TEST(Schedule, SlowTestsStartedTogetherAreWarnedInStartOrder) {
 }
 
 TEST(Schedule, AtMostNTestsAreInFlight) {
-  std::vector<runner::TestRecord> tests;
+  std::vector<runner::data::TestRecord> tests;
   for (char c : std::string("abcdef"))
     tests.push_back(sleeping_test(std::string(1, c), 50ms));
   auto events = run(std::move(tests), 4, 10s);
@@ -123,14 +123,14 @@ TEST(Schedule, SerialTestsAndTheirThreadsSeeTheProcessMask) {
       mismatches.push_back(who);
     }
   };
-  std::vector<runner::TestRecord> records;
+  std::vector<runner::data::TestRecord> records;
   for (char c : std::string("abc")) {
-    runner::TestRecord record;
+    runner::data::TestRecord record;
     record.desc.name = std::string(1, c);
-    record.function = runner::TestFunction::owned([&] {
+    record.function = runner::data::TestFunction::owned([&] {
       check("test");
       std::thread([&] { check("thread of a test"); }).join();
-      return runner::TestResult::success();
+      return runner::data::TestResult::success();
     });
     records.push_back(std::move(record));
   }
@@ -141,11 +141,11 @@ TEST(Schedule, SerialTestsAndTheirThreadsSeeTheProcessMask) {
 }
 
 TEST(Schedule, BenchmarksComeAfterEveryTestOneAtATime) {
-  runner::TestRecord bench;
+  runner::data::TestRecord bench;
   bench.desc.name = "bench";
-  bench.function = runner::TestFunction::owned_benchmark(
-      [](bench::BenchTimer&) { return runner::TestResult::success(); });
-  std::vector<runner::TestRecord> records;
+  bench.function = runner::data::TestFunction::owned_benchmark(
+      [](bench::BenchTimer&) { return runner::data::TestResult::success(); });
+  std::vector<runner::data::TestRecord> records;
   records.push_back(std::move(bench));
   records.push_back(sleeping_test("test", 50ms));
   auto events = run(std::move(records), 4, 10s);
@@ -154,21 +154,21 @@ TEST(Schedule, BenchmarksComeAfterEveryTestOneAtATime) {
 }
 
 TEST(Schedule, TestsAreIgnoredInBenchmarkModeWithoutTests) {
-  runner::RunOptions options;
+  runner::settings::RunOptions options;
   options.run_tests = false;
   Recorder recorder;
-  std::vector<runner::TestRecord> records;
+  std::vector<runner::data::TestRecord> records;
   records.push_back(sleeping_test("a", 0ms));
   auto selection = selection_of(std::move(records));
-  std::vector<runner::TestOutcome::Kind> outcomes;
-  auto handler = [&](const RunEvent& event) -> runner::IoStatus {
-    if (auto* f = std::get_if<runner::TestFinished>(&event)) {
+  std::vector<runner::data::TestOutcome::Kind> outcomes;
+  auto handler = [&](const RunEvent& event) -> runner::data::IoStatus {
+    if (auto* f = std::get_if<runner::run::TestFinished>(&event)) {
       outcomes.push_back(f->finished.outcome.kind);
     }
     return std::nullopt;
   };
-  EXPECT_EQ(runner::run_selection(options, selection, handler, {2, 10s}), std::nullopt);
-  EXPECT_EQ(outcomes, std::vector{runner::TestOutcome::Kind::Ignored});
+  EXPECT_EQ(runner::run::run_selection(options, selection, handler, {2, 10s}), std::nullopt);
+  EXPECT_EQ(outcomes, std::vector{runner::data::TestOutcome::Kind::Ignored});
 }
 
 TEST(Schedule, EmptySelectionGivesNoEvents) {
@@ -178,18 +178,18 @@ TEST(Schedule, EmptySelectionGivesNoEvents) {
 
 TEST(Schedule, FirstHandlerErrorEndsTheRun) {
   for (std::uint64_t threads : {1u, 3u}) {
-    std::vector<runner::TestRecord> records;
+    std::vector<runner::data::TestRecord> records;
     for (char c : std::string("abc"))
       records.push_back(sleeping_test(std::string(1, c), 20ms));
     auto selection = selection_of(std::move(records));
     int results = 0;
-    auto handler = [&](const RunEvent& event) -> runner::IoStatus {
-      if (std::holds_alternative<runner::TestFinished>(event) && ++results == 1) {
-        return runner::IoError::os(EPIPE);
+    auto handler = [&](const RunEvent& event) -> runner::data::IoStatus {
+      if (std::holds_alternative<runner::run::TestFinished>(event) && ++results == 1) {
+        return runner::data::IoError::os(EPIPE);
       }
       return std::nullopt;
     };
-    auto status = runner::run_selection({}, selection, handler, {threads, 10s});
+    auto status = runner::run::run_selection({}, selection, handler, {threads, 10s});
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, EPIPE);
     EXPECT_EQ(results, 1);
@@ -197,24 +197,24 @@ TEST(Schedule, FirstHandlerErrorEndsTheRun) {
 }
 
 TEST(JoinTest, LateFailureTurnsOnlyAPassIntoAFailure) {
-  using Kind = runner::TestOutcome::Kind;
+  using Kind = runner::data::TestOutcome::Kind;
   struct Case {
     bool thread_failed;
-    runner::TestOutcome before;
+    runner::data::TestOutcome before;
     Kind after;
   };
   const Case cases[] = {
-      {true, runner::TestOutcome::ok(), Kind::FailedWithMessage},
-      {true, runner::TestOutcome::failed(), Kind::Failed},
-      {true, runner::TestOutcome::ignored(), Kind::Ignored},
-      {false, runner::TestOutcome::ok(), Kind::Ok},
+      {true, runner::data::TestOutcome::ok(), Kind::FailedWithMessage},
+      {true, runner::data::TestOutcome::failed(), Kind::Failed},
+      {true, runner::data::TestOutcome::ignored(), Kind::Ignored},
+      {false, runner::data::TestOutcome::ok(), Kind::Ok},
   };
   for (const auto& c : cases) {
-    runner::FinishedTest finished;
+    runner::data::FinishedTest finished;
     finished.outcome = c.before;
-    runner::ThreadEnd end;
+    runner::process::ThreadEnd end;
     end.failed = c.thread_failed;
-    runner::apply_thread_end(end, finished);
+    runner::run::apply_thread_end(end, finished);
     EXPECT_EQ(finished.outcome.kind, c.after);
     if (c.after == Kind::FailedWithMessage) {
       EXPECT_EQ(finished.outcome.message, "panicked after reporting success");
@@ -225,29 +225,29 @@ TEST(JoinTest, LateFailureTurnsOnlyAPassIntoAFailure) {
 // One test through start_test and join_test, as the loops run it.
 struct Started {
   bool threaded = false;
-  runner::FinishedTest finished;
+  runner::data::FinishedTest finished;
 };
 
-Started start_one(const runner::RunOptions& options, bool treat_as_ignored,
-                  runner::TestRecord record) {
-  runner::ResultChannel channel;
+Started start_one(const runner::settings::RunOptions& options, bool treat_as_ignored,
+                  runner::data::TestRecord record) {
+  runner::run::ResultChannel channel;
   auto thread =
-      runner::start_test(options, treat_as_ignored, 7, std::move(record), channel.sender());
+      runner::run::start_test(options, treat_as_ignored, 7, std::move(record), channel.sender());
   Started started{thread.has_value(), channel.receive()};
-  runner::join_test(std::move(thread), started.finished);
+  runner::run::join_test(std::move(thread), started.finished);
   return started;
 }
 
 TEST(StartTest, IgnoredTimedAndCapturedResults) {
-  using Kind = runner::TestOutcome::Kind;
-  runner::RunOptions timed;
-  timed.timing = runner::TimingOptions{};
-  runner::RunOptions untimed;
-  runner::RunOptions uncaptured;
+  using Kind = runner::data::TestOutcome::Kind;
+  runner::settings::RunOptions timed;
+  timed.timing = runner::data::TimingOptions{};
+  runner::settings::RunOptions untimed;
+  runner::settings::RunOptions uncaptured;
   uncaptured.nocapture = true;
   struct Case {
     const char* what;
-    const runner::RunOptions& options;
+    const runner::settings::RunOptions& options;
     bool ignore;
     bool treat_as_ignored;
     bool fail;
@@ -269,13 +269,14 @@ TEST(StartTest, IgnoredTimedAndCapturedResults) {
   };
   for (const auto& c : cases) {
     int calls = 0;
-    runner::TestRecord record;
+    runner::data::TestRecord record;
     record.desc.name = "unit::case";
     record.desc.ignore = c.ignore;
-    record.function = runner::TestFunction::owned([&calls, fail = c.fail] {
+    record.function = runner::data::TestFunction::owned([&calls, fail = c.fail] {
       ++calls;
       std::cout << "printed\n";
-      return fail ? runner::TestResult::error("returned") : runner::TestResult::success();
+      return fail ? runner::data::TestResult::error("returned")
+                  : runner::data::TestResult::success();
     });
     testsupport::StdoutRedirect redirect;
     Started started = start_one(c.options, c.treat_as_ignored, std::move(record));
@@ -293,12 +294,12 @@ TEST(StartTest, IgnoredTimedAndCapturedResults) {
 TEST(StartTest, ThreadCarriesTheFullNameAndTheSystemItsFirst15Bytes) {
   std::string reported;
   char system_name[32] = {};
-  runner::TestRecord record;
+  runner::data::TestRecord record;
   record.desc.name = "unit::longer_than_fifteen_bytes";
-  record.function = runner::TestFunction::owned([&] {
+  record.function = runner::data::TestFunction::owned([&] {
     reported = report::failure::current_thread_name();
     pthread_getname_np(pthread_self(), system_name, sizeof system_name);
-    return runner::TestResult::success();
+    return runner::data::TestResult::success();
   });
   Started started = start_one({}, false, std::move(record));
   EXPECT_TRUE(started.threaded);

@@ -9,60 +9,60 @@
 #include <gtest/gtest.h>
 
 #include "bench/bench_timer.h"
-#include "runner/selection.h"
+#include "runner/run/selection.h"
 
-namespace runner {
+namespace runner::run {
 namespace {
 
-TestResult passes() {
-  return TestResult::success();
+data::TestResult passes() {
+  return data::TestResult::success();
 }
 
-TestResult measures(bench::BenchTimer&) {
-  return TestResult::success();
+data::TestResult measures(bench::BenchTimer&) {
+  return data::TestResult::success();
 }
 
-TestRecord test(std::string name) {
-  TestRecord record;
+data::TestRecord test(std::string name) {
+  data::TestRecord record;
   record.desc.name = std::move(name);
-  record.function = TestFunction::test(&passes);
+  record.function = data::TestFunction::test(&passes);
   return record;
 }
 
-TestRecord ignored(std::string name) {
-  TestRecord record = test(std::move(name));
+data::TestRecord ignored(std::string name) {
+  data::TestRecord record = test(std::move(name));
   record.desc.ignore = true;
   return record;
 }
 
-TestRecord expecting(std::string name, PanicExpectation expectation) {
-  TestRecord record = test(std::move(name));
+data::TestRecord expecting(std::string name, data::PanicExpectation expectation) {
+  data::TestRecord record = test(std::move(name));
   record.desc.failure_expectation = std::move(expectation);
   return record;
 }
 
-TestRecord benchmark(std::string name) {
-  TestRecord record;
+data::TestRecord benchmark(std::string name) {
+  data::TestRecord record;
   record.desc.name = std::move(name);
-  record.function = TestFunction::bench(&measures);
+  record.function = data::TestFunction::bench(&measures);
   return record;
 }
 
 // A table with every kind of record that selection tells apart, in name order.
-std::vector<TestRecord> table() {
+std::vector<data::TestRecord> table() {
   return {
       test(""),
       test("a::alpha"),
       ignored("a::alpha_ignored"),
-      expecting("a::beta_panics", PanicExpectation::any()),
-      expecting("a::beta_panics_with", PanicExpectation::with_substring("boom")),
+      expecting("a::beta_panics", data::PanicExpectation::any()),
+      expecting("a::beta_panics_with", data::PanicExpectation::with_substring("boom")),
       benchmark("b::bench"),
       test("b::gamma"),
   };
 }
 
 // Names of kept records; an ignored one is marked with "(ignored)".
-std::vector<std::string> shown(const std::vector<TestRecord>& records) {
+std::vector<std::string> shown(const std::vector<data::TestRecord>& records) {
   std::vector<std::string> names;
   for (const auto& record : records)
     names.push_back(record.desc.name + (record.desc.ignore ? " (ignored)" : ""));
@@ -72,11 +72,11 @@ std::vector<std::string> shown(const std::vector<TestRecord>& records) {
 TEST(SelectTests, FiltersSkipsExclusionAndIgnoredModes) {
   struct Case {
     const char* what;
-    RunOptions options;
+    settings::RunOptions options;
     std::vector<std::string> kept;
   };
   auto with = [](auto change) {
-    RunOptions options;
+    settings::RunOptions options;
     change(options);
     return options;
   };
@@ -86,65 +86,66 @@ TEST(SelectTests, FiltersSkipsExclusionAndIgnoredModes) {
   const std::vector<Case> cases = {
       {"no options", {}, all},
       {"substring filter",
-       with([](RunOptions& o) { o.filters = {"alpha"}; }),
+       with([](settings::RunOptions& o) { o.filters = {"alpha"}; }),
        {"a::alpha", "a::alpha_ignored (ignored)"}},
       {"any filter, table order",
-       with([](RunOptions& o) {
+       with([](settings::RunOptions& o) {
          o.filters = {"gamma", "a::alpha_"};
        }),
        {"a::alpha_ignored (ignored)", "b::gamma"}},
-      {"case-sensitive", with([](RunOptions& o) { o.filters = {"ALPHA"}; }), {}},
-      {"empty filter matches every name", with([](RunOptions& o) { o.filters = {""}; }), all},
+      {"case-sensitive", with([](settings::RunOptions& o) { o.filters = {"ALPHA"}; }), {}},
+      {"empty filter matches every name", with([](settings::RunOptions& o) { o.filters = {""}; }),
+       all},
       {"empty exact filter matches the empty name",
-       with([](RunOptions& o) {
+       with([](settings::RunOptions& o) {
          o.filters = {""};
          o.exact = true;
        }),
        {""}},
       {"exact filter",
-       with([](RunOptions& o) {
+       with([](settings::RunOptions& o) {
          o.filters = {"a::alpha", "b::gamma"};
          o.exact = true;
        }),
        {"a::alpha", "b::gamma"}},
       {"exact filter that is a prefix",
-       with([](RunOptions& o) {
+       with([](settings::RunOptions& o) {
          o.filters = {"a::alph"};
          o.exact = true;
        }),
        {}},
       {"skip",
-       with([](RunOptions& o) {
+       with([](settings::RunOptions& o) {
          o.skip = {"beta", "bench"};
        }),
        {"", "a::alpha", "a::alpha_ignored (ignored)", "b::gamma"}},
       {"exact skip needs the whole name",
-       with([](RunOptions& o) {
+       with([](settings::RunOptions& o) {
          o.skip = {"a::beta", "a::beta_panics", ""};
          o.exact = true;
        }),
        {"a::alpha", "a::alpha_ignored (ignored)", "a::beta_panics_with", "b::bench", "b::gamma"}},
       {"filter and skip both match: dropped",
-       with([](RunOptions& o) {
+       with([](settings::RunOptions& o) {
          o.filters = {"alpha"};
          o.skip = {"ignored"};
        }),
        {"a::alpha"}},
       {"exclude should panic",
-       with([](RunOptions& o) { o.exclude_should_panic = true; }),
+       with([](settings::RunOptions& o) { o.exclude_should_panic = true; }),
        {"", "a::alpha", "a::alpha_ignored (ignored)", "b::bench", "b::gamma"}},
       {"include ignored",
-       with([](RunOptions& o) {
-         o.ignored_mode = IgnoredMode::Include;
+       with([](settings::RunOptions& o) {
+         o.ignored_mode = settings::IgnoredMode::Include;
          o.filters = {"a::"};
        }),
        {"a::alpha", "a::alpha_ignored", "a::beta_panics", "a::beta_panics_with"}},
       {"only ignored",
-       with([](RunOptions& o) { o.ignored_mode = IgnoredMode::Only; }),
+       with([](settings::RunOptions& o) { o.ignored_mode = settings::IgnoredMode::Only; }),
        {"a::alpha_ignored"}},
       {"only ignored after the filter",
-       with([](RunOptions& o) {
-         o.ignored_mode = IgnoredMode::Only;
+       with([](settings::RunOptions& o) {
+         o.ignored_mode = settings::IgnoredMode::Only;
          o.filters = {"gamma"};
        }),
        {}},
@@ -157,9 +158,9 @@ TEST(SelectTests, FiltersSkipsExclusionAndIgnoredModes) {
 }
 
 struct Entry {
-  TestNumber number;
+  data::TestNumber number;
   std::string name;
-  TestFunctionKind kind;
+  data::TestFunctionKind kind;
   bool align_name;
   friend bool operator==(const Entry&, const Entry&) = default;
 };
@@ -179,12 +180,12 @@ std::vector<Entry> entries(const std::vector<NumberedTest>& list) {
 
 // The shards of a selection part it: every selected test in exactly one shard, by position.
 TEST(SelectTests, ShardsPartTheSelectionByPosition) {
-  RunOptions options;
+  settings::RunOptions options;
   options.filters = {"a::"};
   std::vector<std::string> union_of_shards;
   for (std::uint64_t index = 0; index < 3; ++index) {
-    options.shard = Shard{3, index};
-    std::vector<TestRecord> records = table();
+    options.shard = settings::Shard{3, index};
+    std::vector<data::TestRecord> records = table();
     select_tests(options, records);
     for (const auto& name : shown(records))
       union_of_shards.push_back(name);
@@ -196,38 +197,39 @@ TEST(SelectTests, ShardsPartTheSelectionByPosition) {
   EXPECT_EQ(union_of_shards, (std::vector<std::string>{"a::alpha", "a::alpha_ignored (ignored)",
                                                        "a::beta_panics", "a::beta_panics_with"}));
   // More shards than tests, and a total too large for any position to reach twice.
-  const std::pair<Shard, std::vector<std::string>> sparse[] = {
+  const std::pair<settings::Shard, std::vector<std::string>> sparse[] = {
       {{10, 9}, {}},
       {{10, 2}, {"a::beta_panics"}},
       {{UINT64_MAX, 1}, {"a::alpha_ignored (ignored)"}},
   };
   for (const auto& [shard, kept] : sparse) {
     options.shard = shard;
-    std::vector<TestRecord> records = table();
+    std::vector<data::TestRecord> records = table();
     select_tests(options, records);
     EXPECT_EQ(shown(records), kept) << shard.index;
   }
 }
 
-std::vector<TestRecord> mixed_kinds() {
-  TestRecord owned_test;
+std::vector<data::TestRecord> mixed_kinds() {
+  data::TestRecord owned_test;
   owned_test.desc.name = "c::owned";
   owned_test.desc.align_name = true;  // not a benchmark, so build_selection clears it
-  owned_test.function = TestFunction::owned([] { return TestResult::success(); });
-  TestRecord owned_bench;
+  owned_test.function = data::TestFunction::owned([] { return data::TestResult::success(); });
+  data::TestRecord owned_bench;
   owned_bench.desc.name = "c::owned_bench";
-  owned_bench.function =
-      TestFunction::owned_benchmark([](bench::BenchTimer&) { return TestResult::success(); });
+  owned_bench.function = data::TestFunction::owned_benchmark(
+      [](bench::BenchTimer&) { return data::TestResult::success(); });
   return {test("a::plain"), benchmark("b::bench"), std::move(owned_test), std::move(owned_bench)};
 }
 
 TEST(BuildSelection, BenchmarksRunOnceAsTestsOutsideBenchmarkMode) {
-  const Selection selection = build_selection(RunOptions{}, mixed_kinds());
-  EXPECT_EQ(entries(selection.tests),
-            (std::vector<Entry>{{0, "a::plain", TestFunctionKind::FixedTest, false},
-                                {1, "b::bench", TestFunctionKind::FixedBenchAsTest, true},
-                                {2, "c::owned", TestFunctionKind::OwnedTest, false},
-                                {3, "c::owned_bench", TestFunctionKind::OwnedBenchAsTest, true}}));
+  const Selection selection = build_selection(settings::RunOptions{}, mixed_kinds());
+  EXPECT_EQ(
+      entries(selection.tests),
+      (std::vector<Entry>{{0, "a::plain", data::TestFunctionKind::FixedTest, false},
+                          {1, "b::bench", data::TestFunctionKind::FixedBenchAsTest, true},
+                          {2, "c::owned", data::TestFunctionKind::OwnedTest, false},
+                          {3, "c::owned_bench", data::TestFunctionKind::OwnedBenchAsTest, true}}));
   EXPECT_TRUE(selection.benchmarks.empty());
   EXPECT_EQ(selection.next_number, 4u);
   EXPECT_EQ(selection.total(), 4u);
@@ -236,44 +238,45 @@ TEST(BuildSelection, BenchmarksRunOnceAsTestsOutsideBenchmarkMode) {
 }
 
 TEST(BuildSelection, BenchmarkModeSharesOneSequenceOfNumbers) {
-  RunOptions options;
+  settings::RunOptions options;
   options.run_benchmarks = true;
   const Selection selection = build_selection(options, mixed_kinds());
   EXPECT_EQ(entries(selection.tests),
-            (std::vector<Entry>{{0, "a::plain", TestFunctionKind::FixedTest, false},
-                                {2, "c::owned", TestFunctionKind::OwnedTest, false}}));
+            (std::vector<Entry>{{0, "a::plain", data::TestFunctionKind::FixedTest, false},
+                                {2, "c::owned", data::TestFunctionKind::OwnedTest, false}}));
   EXPECT_EQ(entries(selection.benchmarks),
-            (std::vector<Entry>{{1, "b::bench", TestFunctionKind::FixedBench, true},
-                                {3, "c::owned_bench", TestFunctionKind::OwnedBench, true}}));
+            (std::vector<Entry>{{1, "b::bench", data::TestFunctionKind::FixedBench, true},
+                                {3, "c::owned_bench", data::TestFunctionKind::OwnedBench, true}}));
   EXPECT_EQ(selection.total(), 4u);
 }
 
 // What the driver hands to the run state: the table records that are in neither list.
-std::size_t filtered_out(const RunOptions& options, std::vector<TestRecord> records) {
+std::size_t filtered_out(const settings::RunOptions& options,
+                         std::vector<data::TestRecord> records) {
   const std::size_t table_size = records.size();
   select_tests(options, records);
   return table_size - build_selection(options, std::move(records)).total();
 }
 
 TEST(FilteredOut, CountsWhatSelectionLeftOut) {
-  const std::vector<TestRecord> maybes2 = {test("tests::layered_option"),
-                                           test("tests::simple_option")};
-  RunOptions options;
+  const std::vector<data::TestRecord> maybes2 = {test("tests::layered_option"),
+                                                 test("tests::simple_option")};
+  settings::RunOptions options;
   options.filters = {"layered", "simple"};
   EXPECT_EQ(filtered_out(options, maybes2), 0u);
   options.filters = {"tests::simple_option"};
   options.exact = true;
   EXPECT_EQ(filtered_out(options, maybes2), 1u);
 
-  RunOptions exclude;
+  settings::RunOptions exclude;
   exclude.exclude_should_panic = true;
   EXPECT_EQ(filtered_out(exclude, table()), 2u);
   // An ignored test is reported as ignored, not filtered out, unless only ignored tests run.
-  EXPECT_EQ(filtered_out(RunOptions{}, table()), 0u);
-  RunOptions only;
-  only.ignored_mode = IgnoredMode::Only;
+  EXPECT_EQ(filtered_out(settings::RunOptions{}, table()), 0u);
+  settings::RunOptions only;
+  only.ignored_mode = settings::IgnoredMode::Only;
   EXPECT_EQ(filtered_out(only, table()), 6u);
-  RunOptions benchmarks;
+  settings::RunOptions benchmarks;
   benchmarks.run_benchmarks = true;
   EXPECT_EQ(filtered_out(benchmarks, table()), 0u);
 }
@@ -286,7 +289,7 @@ std::uint64_t wall_clock_nanos() {
 }
 
 TEST(ShuffleSeed, GivenSeedElseWallClockWhenShuffling) {
-  RunOptions options;
+  settings::RunOptions options;
   EXPECT_EQ(shuffle_seed(options), std::nullopt);
 
   options.shuffle_seed = 0;
@@ -305,4 +308,4 @@ TEST(ShuffleSeed, GivenSeedElseWallClockWhenShuffling) {
 }
 
 }  // namespace
-}  // namespace runner
+}  // namespace runner::run

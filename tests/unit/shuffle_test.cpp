@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/selection.h"
-#include "runner/siphash.h"
+#include "runner/run/selection.h"
+#include "runner/run/siphash.h"
 
-namespace runner {
+namespace runner::run {
 namespace {
 
 // The published SipHash-2-4 vectors: key 00..0f, message 00..len-1. They cover an empty
@@ -48,10 +48,10 @@ TEST(SipHash, SplitWritesEqualOneWrite) {
 
 // The records live as long as the test program, as a selection's do while it runs.
 std::vector<NumberedTest> numbered(const std::vector<std::string>& names) {
-  static std::deque<TestRecord> records;
+  static std::deque<data::TestRecord> records;
   std::vector<NumberedTest> tests;
   for (const auto& name : names) {
-    TestRecord& record = records.emplace_back();
+    data::TestRecord& record = records.emplace_back();
     record.desc.name = name;
     tests.emplace_back(tests.size(), &record);
   }
@@ -123,9 +123,9 @@ TEST(ShuffleOrder, SingleTestAndEmptyListStay) {
   }
 }
 
-std::vector<TestNumber> permutation(std::uint64_t seed, std::vector<NumberedTest> tests) {
+std::vector<data::TestNumber> permutation(std::uint64_t seed, std::vector<NumberedTest> tests) {
   shuffle_order(seed, tests);
-  std::vector<TestNumber> numbers;
+  std::vector<data::TestNumber> numbers;
   for (const auto& [number, record] : tests) {
     numbers.push_back(number);
   }
@@ -140,7 +140,7 @@ TEST(ShuffleOrder, DependsOnNamesAndAlignment) {
   auto aligned = numbered(tallies4);
   aligned[2].second->desc.align_name = true;
 
-  std::vector<std::vector<TestNumber>> by_tallies4, by_filtered, by_aligned;
+  std::vector<std::vector<data::TestNumber>> by_tallies4, by_filtered, by_aligned;
   for (std::uint64_t seed = 0; seed < 20; ++seed) {
     by_tallies4.push_back(permutation(seed, numbered(tallies4)));
     by_filtered.push_back(permutation(seed, filtered));
@@ -152,4 +152,4 @@ TEST(ShuffleOrder, DependsOnNamesAndAlignment) {
 }
 
 }  // namespace
-}  // namespace runner
+}  // namespace runner::run

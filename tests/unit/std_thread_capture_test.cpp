@@ -17,7 +17,8 @@
 
 #include "report/failure/failure.h"
 #include "runner/capture.h"
-#include "runner/thread.h"
+#include "runner/capture/output_capture.h"
+#include "runner/process/thread.h"
 #include "tests/support/stdout_redirect.h"
 
 namespace {
@@ -51,13 +52,13 @@ const Starter starters[] = {
 TEST(StdThreadCapture, EveryWayOfStartingAThreadInheritsTheCapture) {
   for (const Starter& starter : starters) {
     SCOPED_TRACE(starter.name);
-    auto buffer = std::make_shared<runner::CaptureBuffer>();
-    runner::install_capture(buffer);
+    auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+    runner::capture::install_capture(buffer);
     starter.start_and_wait([&] {
       std::cout << "from " << starter.name << '\n';
       std::cerr << "err\n";
     });
-    runner::install_capture(nullptr);
+    runner::capture::install_capture(nullptr);
     EXPECT_EQ(buffer->take(), std::string("from ") + starter.name + "\nerr\n");
     EXPECT_EQ(buffer.use_count(), 1) << "the ended thread still holds the buffer";
   }
@@ -68,23 +69,23 @@ TEST(StdThreadCapture, EveryWayOfStartingAThreadInheritsTheCapture) {
 TEST(StdThreadCapture, AThreadsPrintsReachTheCaptureWhenItEnds) {
   for (const Starter& starter : starters) {
     SCOPED_TRACE(starter.name);
-    auto buffer = std::make_shared<runner::CaptureBuffer>();
-    runner::install_capture(buffer);
+    auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+    runner::capture::install_capture(buffer);
     starter.start_and_wait([&] { std::cout << "from " << starter.name << '\n'; });
     std::cout << "after the thread\n" << std::flush;
-    runner::install_capture(nullptr);
+    runner::capture::install_capture(nullptr);
     EXPECT_EQ(buffer->take(), std::string("from ") + starter.name + "\nafter the thread\n");
   }
 }
 
 TEST(StdThreadCapture, ThreadsStartedByAStartedThreadInheritItToo) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   std::thread([] {
     std::cout << "child\n";
     std::async(std::launch::async, [] { std::cout << "grandchild\n"; }).get();
   }).join();
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   EXPECT_EQ(buffer->take(), "child\ngrandchild\n");
   EXPECT_EQ(buffer.use_count(), 1);
 }
@@ -116,10 +117,10 @@ TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto buffer = std::make_shared<runner::CaptureBuffer>();
-    runner::install_capture(buffer);
+    auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+    runner::capture::install_capture(buffer);
     c.starter.start_and_wait(c.body);
-    runner::install_capture(nullptr);
+    runner::capture::install_capture(nullptr);
     std::string bytes = buffer->take().str();
     EXPECT_TRUE(
         bytes.starts_with("thread '<unnamed>' panicked at helper.cpp:3:4:\nhelper failed\n"))
@@ -132,12 +133,13 @@ TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
 }
 
 TEST(StdThreadCapture, AThreadStartedWithoutACaptureHasNone) {
-  runner::install_capture(std::make_shared<runner::CaptureBuffer>());
-  runner::install_capture(nullptr);  // capture is now in use in the process, not on this thread
+  runner::capture::install_capture(std::make_shared<runner::capture::CaptureBuffer>());
+  runner::capture::install_capture(
+      nullptr);  // capture is now in use in the process, not on this thread
   testsupport::StdoutRedirect redirect;
   bool had_capture = true;
   Body body = [&] {
-    had_capture = runner::current_capture() != nullptr;
+    had_capture = runner::capture::current_capture() != nullptr;
     std::cout << "to the terminal\n";
   };
   pthread_t thread;
@@ -160,8 +162,8 @@ void* print_and_wait_for_cancellation(void* started) {
 }
 
 TEST(StdThreadCapture, PthreadExitAndCancellationDropTheInheritedReference) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
   pthread_t exiting;
   ASSERT_EQ(pthread_create(&exiting, nullptr, &print_and_exit, nullptr), 0);
   pthread_join(exiting, nullptr);
@@ -175,7 +177,7 @@ TEST(StdThreadCapture, PthreadExitAndCancellationDropTheInheritedReference) {
   pthread_cancel(cancelled);
   void* result = nullptr;
   pthread_join(cancelled, &result);
-  runner::install_capture(nullptr);
+  runner::capture::install_capture(nullptr);
   EXPECT_EQ(result, PTHREAD_CANCELED);
   EXPECT_EQ(buffer.use_count(), 1) << "after cancellation";
   EXPECT_EQ(buffer->take(), "before pthread_exit\nwaiting\n");
@@ -184,14 +186,14 @@ TEST(StdThreadCapture, PthreadExitAndCancellationDropTheInheritedReference) {
 // The runner's threads pass the capture on themselves; going through the same pthread_create
 // must not leave a reference behind or write anything twice.
 TEST(StdThreadCapture, RunnerThreadsStartedUnderACaptureWriteIntoItOnce) {
-  auto buffer = std::make_shared<runner::CaptureBuffer>();
-  runner::install_capture(buffer);
-  auto started = runner::spawn_named_thread("helper", [] {
+  auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
+  runner::capture::install_capture(buffer);
+  auto started = runner::process::spawn_named_thread("helper", [] {
     std::cout << "from thread '" << report::failure::current_thread_name() << "'\n";
   });
-  runner::install_capture(nullptr);
-  ASSERT_TRUE(std::holds_alternative<runner::TestThread>(started));
-  EXPECT_FALSE(std::get<runner::TestThread>(started).join().failed);
+  runner::capture::install_capture(nullptr);
+  ASSERT_TRUE(std::holds_alternative<runner::process::TestThread>(started));
+  EXPECT_FALSE(std::get<runner::process::TestThread>(started).join().failed);
   EXPECT_EQ(buffer->take(), "from thread 'helper'\n");
   EXPECT_EQ(buffer.use_count(), 1);
 }

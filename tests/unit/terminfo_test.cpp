@@ -530,7 +530,7 @@ TerminalDescription description(std::map<std::string, std::uint32_t, std::less<>
 const char* const setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
 const char* const setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
 
-std::string sequence(runner::IoResult<std::optional<std::string>> result) {
+std::string sequence(runner::data::IoResult<std::optional<std::string>> result) {
   if (!result.ok()) {
     return "error: " + result.error().custom_kind + ": " + result.error().custom_text;
   }

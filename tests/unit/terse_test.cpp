@@ -11,8 +11,8 @@
 
 namespace {
 
-using runner::TestDescription;
-using runner::TestOutcome;
+using runner::data::TestDescription;
+using runner::data::TestOutcome;
 
 using testsupport::finished;
 using testsupport::named;
@@ -104,14 +104,14 @@ TEST(Terse, RunEnd) {
   struct Case {
     const char* what;
     std::uint64_t total;
-    runner::RunState state;
+    runner::data::RunState state;
     std::string expected;
     bool show_output = false;
   };
   std::vector<Case> cases;
   {
     // The section is written although no listed failure is left: only time failures.
-    runner::RunState s;
+    runner::data::RunState s;
     s.failed = 1;
     s.time_limit_failures.emplace_back(named("slow"), "late\n");
     cases.push_back({"time failures only", 1, std::move(s),
@@ -119,7 +119,7 @@ TEST(Terse, RunEnd) {
                      "ignored; 0 measured; 0 filtered out; finished in 0.00s\n\n"});
   }
   {
-    runner::RunState s;
+    runner::data::RunState s;
     s.failed = 1;
     s.passed = 1;
     s.successes.emplace_back(named("p"), "said\n");
@@ -132,20 +132,20 @@ TEST(Terse, RunEnd) {
                      true});
   }
   {
-    runner::RunState s;
+    runner::data::RunState s;
     s.ignored = 1;
     s.ignored_tests.emplace_back(ignored_with_message, "");
     cases.push_back({"one ignored test with a message", 1, std::move(s),
                      summary_ok + "test: i, ignore_message: not now\n\n"});
   }
   {
-    runner::RunState s;
+    runner::data::RunState s;
     s.ignored = 1;
     s.ignored_tests.emplace_back(ignored_bare, "");
     cases.push_back({"one ignored test without a message", 1, std::move(s), summary_ok});
   }
   {
-    runner::RunState s;
+    runner::data::RunState s;
     s.ignored = 1;
     s.ignored_tests.emplace_back(ignored_with_message, "");
     cases.push_back({"two tests", 2, std::move(s),
@@ -153,8 +153,8 @@ TEST(Terse, RunEnd) {
                      "out; finished in 0.00s\n\n"});
   }
   for (Case& c : cases) {
-    c.state.exec_time = runner::Duration{};
-    runner::IoResult<bool> succeeded = false;
+    c.state.exec_time = runner::data::Duration{};
+    runner::data::IoResult<bool> succeeded = false;
     report::format::WriterSettings settings;
     settings.show_output = c.show_output;
     const std::string out = written(settings, [&](report::format::TerseWriter& w) {

@@ -1,11 +1,11 @@
 // The colour decision of a run: a pure function of the choice, the capture and the terminal.
-#include "runner/writer_setup.h"
+#include "runner/run/writer_setup.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using runner::ColorChoice;
+using runner::settings::ColorChoice;
 
 TEST(WriterSetup, ColourFollowsTheChoiceAndAutoNeedsCaptureAndATerminal) {
   struct Case {
@@ -21,7 +21,7 @@ TEST(WriterSetup, ColourFollowsTheChoiceAndAutoNeedsCaptureAndATerminal) {
       {ColorChoice::Auto, true, false, false},   {ColorChoice::Auto, false, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(runner::decide_use_color(c.choice, c.capture, c.terminal), c.colour)
+    EXPECT_EQ(runner::run::decide_use_color(c.choice, c.capture, c.terminal), c.colour)
         << static_cast<int>(c.choice) << c.capture << c.terminal;
   }
 }

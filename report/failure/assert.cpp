@@ -1,9 +1,0 @@
-#include "report/failure/assert.h"
-
-namespace report::failure {
-
-void fail_at(std::string message, SourceLocation location) {
-  raise_failure(std::move(message), location);
-}
-
-}  // namespace report::failure

@@ -1,0 +1,67 @@
+// The tests in flight: which tests are running at this moment and where their output goes, kept
+// so that a process that dies in the middle of a run can still name them and show what they
+// printed. Everything a dying process reads here is lock-free and allocation-free, so a signal
+// handler may read it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "runner/capture/output_capture.h"
+
+namespace runner::process {
+
+// Registers a test as in flight on the calling thread, from construction to end() or
+// destruction. The name and the buffer must outlive the registration. When the table is full
+// the test simply goes unregistered.
+class InFlightTest {
+ public:
+  InFlightTest(std::string_view name, const capture::CaptureRef& capture);
+  InFlightTest(const InFlightTest&) = delete;
+  InFlightTest& operator=(const InFlightTest&) = delete;
+  ~InFlightTest() { end(); }
+
+  void end();
+
+ private:
+  int slot_ = -1;
+};
+
+// The number of tests that can be in flight at once; far above any thread count a run uses.
+inline constexpr std::size_t in_flight_capacity = 1024;
+
+// Marks the output captured in `buffer` as already written out (by the capture's own flush
+// before an abort), so the last words do not repeat it.
+void mark_output_shown(const capture::CaptureBuffer* buffer);
+
+// Whether the calling thread is running a registered test.
+bool current_thread_runs_test();
+
+using RawWriter = void (*)(std::string_view text);
+
+// The last words of a process that dies of `signal` while tests are running: one line naming
+// the tests in flight, "error: the process got signal 11 (SIGSEGV) while tests were running: A,
+// B" ("error: test A got signal ..." when the calling thread runs A and caused the signal),
+// then each test's captured output not shown yet under "---- NAME stdout ----". Writes nothing
+// when no test is in flight.
+void write_signal_last_words(RawWriter write, int signal, bool caused_by_this_thread);
+
+// The last words of a process that a test leaves through `call` ("exit(0)", "quick_exit") while
+// the run is in progress: "error: test A called exit(0) while the run was in progress" when the
+// calling thread runs test A, else "error: exit(0) was called while the run was in progress";
+// ", tests in flight: A, B" follows when other tests are in flight; then the captured output as
+// above.
+void write_exit_last_words(RawWriter write, std::string_view call);
+
+// Only one thread of a dying process writes last words.
+enum class LastWordsTurn {
+  Mine,            // write them, then end the process
+  TakenHere,       // this thread is writing them already and failed again on the way
+  TakenElsewhere,  // another thread writes them and ends the process
+};
+LastWordsTurn take_last_words_turn(int signal);
+
+// The signal that the thread writing the last words dies of.
+int last_words_signal();
+
+}  // namespace runner::process

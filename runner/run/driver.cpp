@@ -1,0 +1,294 @@
+#include "runner/run/driver.h"
+
+#include "runner/run_test_table.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "report/failure/failure.h"
+#include "report/format/log_file.h"
+#include "report/format/log_writer.h"
+#include "report/text/utf8.h"
+#include "runner/capture/output_capture.h"
+#include "runner/process/environment.h"
+#include "runner/process/process_exit.h"
+#include "runner/run/registry.h"
+#include "runner/run/schedule.h"
+#include "runner/run/selection.h"
+#include "runner/run/writer_setup.h"
+#include "runner/settings/command_line.h"
+#include "runner/settings/help.h"
+
+namespace runner::run {
+
+namespace {
+
+namespace format = report::format;
+
+// Failures of the runner's own making are raised on the main thread and end the process
+// through the failure report.
+[[noreturn]] void raise_on_main_thread(std::string message) {
+  report::failure::raise_failure(std::move(message), {__FILE__, __LINE__, 1});
+}
+
+std::optional<format::LogWriter> open_log(const settings::RunOptions& options,
+                                          data::IoStatus& error) {
+  if (!options.logfile)
+    return std::nullopt;
+  auto created = format::LogWriter::create(*options.logfile);
+  if (!created.ok()) {
+    error = created.error();
+    return std::nullopt;
+  }
+  return std::move(created.value());
+}
+
+// What a run writes to: the chosen format, the log file and the report file when asked for.
+struct RunWriters {
+  format::ReportWriter& format;
+  std::optional<format::LogWriter>& log;
+  format::ReportWriter* report_file;
+};
+
+// The log line comes first, then the format's, then the report file's, then the count; the
+// first error stops.
+data::IoStatus handle_event(const RunEvent& event, RunWriters& writers, data::RunState& state,
+                            const data::Retention& keep) {
+  auto to_format_and_file = [&](auto operation) -> data::IoStatus {
+    if (auto error = operation(writers.format))
+      return error;
+    if (writers.report_file != nullptr)
+      return operation(*writers.report_file);
+    return std::nullopt;
+  };
+  if (auto* started = std::get_if<TestStarted>(&event))
+    return to_format_and_file([&](format::ReportWriter& w) { return w.test_start(started->test); });
+  if (std::holds_alternative<OutputSync>(event))
+    return to_format_and_file([](format::ReportWriter& w) { return w.flush(); });
+  if (auto* timed_out = std::get_if<TestTimedOut>(&event)) {
+    return to_format_and_file(
+        [&](format::ReportWriter& w) { return w.test_timeout(timed_out->test); });
+  }
+  data::FinishedTest& finished = std::get<TestFinished>(event).finished;
+  if (writers.log) {
+    if (auto error = writers.log->test_result(finished))
+      return error;
+  }
+  if (auto error =
+          to_format_and_file([&](format::ReportWriter& w) { return w.test_result(finished); }))
+    return error;
+  data::count_result(state, std::move(finished), keep);
+  return std::nullopt;
+}
+
+// Tests abandoned after an output error may still be running, so the process ends without
+// running static destructors under their feet.
+[[noreturn]] void exit_with_failure() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  process::end_run();
+  _exit(101);
+}
+
+[[noreturn]] void exit_with_io_error(const data::IoError& error) {
+  std::fprintf(stderr, "error: io error when listing tests: %s\n",
+               data::diagnostic_form(error).c_str());
+  exit_with_failure();
+}
+
+// Defined by testrunner::unstable_features in programs built with unstable features; absent
+// (a null address) in all others, the two programs of this project among them.
+extern "C" [[gnu::weak]] const bool testrunner_unstable_features;
+
+bool unstable_features_built_in() {
+  return &testrunner_unstable_features != nullptr && testrunner_unstable_features;
+}
+
+std::vector<std::string> collect_arguments() {
+  std::vector<std::string> arguments = process::process_arguments();
+  for (const auto& argument : arguments) {
+    if (!report::text::is_valid_utf8(argument))
+      raise_on_main_thread("argument is not valid Unicode: " + report::text::utf8_lossy(argument));
+  }
+  return arguments;
+}
+
+// The console formats show the output of failed tests, and of passed ones on request, at the
+// end; the machine formats need none of it then.
+data::Retention retention(const settings::RunOptions& options) {
+  const bool console = options.format == settings::ReportFormat::Pretty ||
+                       options.format == settings::ReportFormat::Terse;
+  return {console && options.show_output, console};
+}
+
+std::size_t benchmark_name_width(const std::vector<data::TestRecord>& records) {
+  std::size_t width = 0;
+  for (const auto& record : records) {
+    if (record.function.is_benchmark_kind())
+      width = std::max(width, record.desc.name.size());
+  }
+  return width;
+}
+
+// Writes the help text; the help request ends the program successfully whatever happens to its
+// output.
+void print_help(std::string_view program) {
+  const std::string text = settings::help_text(program);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+data::IoStatus console_listing(const settings::RunOptions& options,
+                               std::vector<data::TestRecord> records) {
+  auto writer = make_listing_writer(options.format);
+  data::IoStatus log_error;
+  std::optional<format::LogWriter> log = open_log(options, log_error);
+  if (log_error)
+    return log_error;
+  if (auto error = writer->listing_start())
+    return error;
+  select_tests(options, records);
+  data::ListingTotals totals;
+  for (const auto& record : records) {
+    data::count_listed(totals, record.desc, record.function.kind);
+    const format::ListedTest listed{record.desc, type_word(record.function.kind)};
+    if (auto error = writer->listed_test(listed))
+      return error;
+    if (log) {
+      if (auto error = log->listed_test(listed))
+        return error;
+    }
+  }
+  if (auto error = writer->listing_end(totals))
+    return error;
+  return writer->flush();
+}
+
+data::IoResult<bool> console_run(const settings::RunOptions& options,
+                                 std::vector<data::TestRecord> records) {
+  format::WriterSettings settings;
+  settings.name_width = benchmark_name_width(records);
+  const std::uint64_t threads =
+      options.test_threads ? *options.test_threads : settings::default_concurrency();
+  settings.concurrent = threads >= 2;
+  settings.use_color =
+      decide_use_color(options.color, !options.nocapture, process::stdout_is_terminal());
+  settings.show_output = options.show_output;
+  settings.timing = options.timing;
+  auto writer = make_run_writer(options.format, settings);
+  data::RunState state;
+  data::IoStatus log_error;
+  std::optional<format::LogWriter> log = open_log(options, log_error);
+  if (log_error)
+    return *log_error;
+  std::unique_ptr<format::ReportWriter> report_file;
+  if (options.xml_output_file) {
+    auto created = make_report_file_writer(*options.xml_output_file, settings);
+    if (!created.ok())
+      return created.error();
+    report_file = std::move(created.value());
+  }
+  if (options.shard_status_file) {
+    if (auto error = format::touch_file(*options.shard_status_file))
+      return *error;
+  }
+  RunWriters writers{*writer, log, report_file.get()};
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t table_size = records.size();
+  select_tests(options, records);
+  Selection selection = build_selection(options, std::move(records));
+  state.filtered_out = table_size - selection.total();
+  const auto seed = shuffle_seed(options);
+  state.total = selection.total();
+  for (format::ReportWriter* each : {writer.get(), report_file.get()}) {
+    if (each == nullptr)
+      continue;
+    if (auto error = each->run_start({state.total, seed}))
+      return *error;
+  }
+  if (seed)
+    shuffle_order(*seed, selection.tests);
+  const data::Retention keep = retention(options);
+  auto handler = [&](const RunEvent& event) { return handle_event(event, writers, state, keep); };
+  if (auto error = run_selection(options, selection, handler, LoopSettings{threads}))
+    return *error;
+  state.exec_time = data::Duration::between(start, std::chrono::steady_clock::now());
+  if (!options.fail_fast && state.current_test_count() != state.total) {
+    writer->flush();
+    raise_on_main_thread("the run reported " + std::to_string(state.current_test_count()) +
+                         " results for " + std::to_string(state.total) + " tests");
+  }
+  auto succeeded = writer->run_end(state);
+  if (!succeeded.ok())
+    return succeeded;
+  if (auto error = writer->flush())
+    return *error;
+  if (report_file) {
+    if (auto written = report_file->run_end(state); !written.ok())
+      return written.error();
+    if (auto error = report_file->flush())
+      return *error;
+  }
+  return succeeded;
+}
+
+}  // namespace runner::run
+
+namespace runner {
+
+void run_test_table(TestTable table) {
+  std::vector<std::string> arguments = run::collect_arguments();
+  std::vector<data::TestRecord> records = run::collect_records(table);
+  settings::ParseResult parsed =
+      settings::parse_command_line(arguments, process::env_var, run::unstable_features_built_in());
+  if (auto* help = std::get_if<settings::HelpRequested>(&parsed)) {
+    run::print_help(help->program);
+    return;
+  }
+  if (auto* refused = std::get_if<settings::CommandLineError>(&parsed)) {
+    std::fprintf(stderr, "error: %s\n", refused->message.c_str());
+    run::exit_with_failure();
+  }
+  if (auto* unusable = std::get_if<settings::SettingFailure>(&parsed))
+    run::raise_on_main_thread(std::move(unusable->message));
+  const settings::RunOptions& options = std::get<settings::RunOptions>(parsed);
+  if (options.list) {
+    if (auto error = run::console_listing(options, std::move(records)))
+      run::exit_with_io_error(*error);
+    return;
+  }
+  if (!options.nocapture) {
+    capture::install_capture_flush_hook();
+    capture::route_standard_streams();
+  }
+  process::begin_run();
+  auto result = run::console_run(options, std::move(records));
+  process::end_run();
+  if (!result.ok())
+    run::exit_with_io_error(result.error());
+  if (!result.value())
+    run::exit_with_failure();
+}
+
+int test_main(TestTable table) {
+  try {
+    run_test_table(table);
+  } catch (report::failure::Failure&) {
+    // Reported when raised; tests may still be running, as after a refused thread start.
+    run::exit_with_failure();
+  } catch (...) {
+    report::failure::report_foreign_failure(report::failure::payload_of_current_exception(),
+                                            {__FILE__, __LINE__, 1});
+    run::exit_with_failure();
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace runner

@@ -1,0 +1,141 @@
+#include "runner/run/registry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "report/failure/expectations.h"
+#include "report/failure/failure.h"
+
+// The linker gathers the registration macros' entries into one section and names its ends; a
+// program without registered tests has no such section, and the weak ends are then null.
+extern "C" {
+extern const runner::run::RegisteredTest* const __start_testrunner_registry[]
+    __attribute__((weak, visibility("hidden")));
+extern const runner::run::RegisteredTest* const __stop_testrunner_registry[]
+    __attribute__((weak, visibility("hidden")));
+}
+
+namespace runner::run {
+
+namespace {
+
+[[noreturn]] void refuse(std::string message) {
+  report::failure::raise_failure(std::move(message), {__FILE__, __LINE__, 1});
+}
+
+std::string place(const data::TestDescription& test) {
+  return test.source_file + ":" + std::to_string(test.start_line) + ":" +
+         std::to_string(test.start_column);
+}
+
+data::TestDescription description_of(const RegisteredTest& registered, std::string name) {
+  data::TestDescription desc;
+  desc.name = std::move(name);
+  desc.source_file = registered.source_file;
+  desc.start_line = registered.line;
+  desc.start_column = registered.column;
+  desc.end_line = registered.line;
+  desc.end_column = registered.column + registered.bare_name_length;
+  desc.kind = registered.options.kind;
+  desc.ignore = registered.options.ignore;
+  if (registered.options.ignore_message != nullptr)
+    desc.ignore_message = registered.options.ignore_message;
+  if (registered.options.expectation == data::PanicExpectation::Kind::WithSubstring) {
+    desc.failure_expectation =
+        data::PanicExpectation::with_substring(registered.options.expected_text);
+  } else if (registered.options.expectation == data::PanicExpectation::Kind::Any) {
+    desc.failure_expectation = data::PanicExpectation::any();
+  }
+  return desc;
+}
+
+void add_registered(const RegisteredTest& registered, std::vector<data::TestRecord>& records) {
+  if (registered.case_tests == nullptr) {
+    data::TestRecord record;
+    record.desc = description_of(registered, registered.name);
+    record.function = registered.bench != nullptr ? data::TestFunction::bench(registered.bench)
+                                                  : data::TestFunction::test(registered.test);
+    records.push_back(std::move(record));
+    return;
+  }
+  for (std::uint32_t i = 0; i < registered.case_count; ++i) {
+    std::string name = std::string(registered.name) + "::";
+    name += registered.case_names != nullptr ? std::string(registered.case_names[i])
+                                             : "case_" + std::to_string(i);
+    data::TestRecord record;
+    record.desc = description_of(registered, std::move(name));
+    record.function = data::TestFunction::test(registered.case_tests[i]);
+    records.push_back(std::move(record));
+  }
+}
+
+bool has_function(const data::TestFunction& function) {
+  return function.kind == data::TestFunctionKind::FixedBench ? function.fixed_bench != nullptr
+                                                             : function.fixed_test != nullptr;
+}
+
+// A hand-written table is what the program states its order to be; holding it to that order
+// catches the mistakes that would otherwise reorder or hide tests silently.
+void check_table(data::TestTable table) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const data::TestRecord& record = *table[i];
+    if (record.desc.name.empty())
+      refuse("the test table entry at " + place(record.desc) + " has an empty name");
+    const data::TestFunctionKind kind = record.function.kind;
+    if (kind != data::TestFunctionKind::FixedTest && kind != data::TestFunctionKind::FixedBench) {
+      refuse("the test table entry " + record.desc.name +
+             " has a function kind that a table cannot hold (only plain tests and benchmarks)");
+    }
+    if (!has_function(record.function))
+      refuse("the test table entry " + record.desc.name + " has no function to call");
+    if (i > 0 && !(table[i - 1]->desc.name < record.desc.name) &&
+        table[i - 1]->desc.name != record.desc.name) {
+      refuse("the test table is not in ascending order of names: " + table[i - 1]->desc.name +
+             " stands before " + record.desc.name);
+    }
+  }
+}
+
+}  // namespace
+
+data::TestResult detail::expectations_result() {
+  const std::uint32_t failed = report::failure::take_expectation_failures();
+  if (failed == 0)
+    return data::TestResult::success();
+  return data::TestResult::error(std::to_string(failed) +
+                                 (failed == 1 ? " expectation failed" : " expectations failed"));
+}
+
+std::span<const RegisteredTest* const> registrations() {
+  if (__start_testrunner_registry == nullptr || __stop_testrunner_registry == nullptr)
+    return {};
+  return {__start_testrunner_registry, __stop_testrunner_registry};
+}
+
+std::vector<data::TestRecord> collect_records(data::TestTable table) {
+  check_table(table);
+  std::vector<data::TestRecord> records;
+  const auto registered = registrations();
+  records.reserve(table.size() + registered.size());
+  for (const data::TestRecord* record : table)
+    records.push_back(*record);
+  const std::size_t from_table = records.size();
+  for (const RegisteredTest* entry : registered)
+    add_registered(*entry, records);
+  if (records.size() != from_table) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const data::TestRecord& a, const data::TestRecord& b) {
+                       return a.desc.name < b.desc.name;
+                     });
+  }
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    if (records[i - 1].desc.name == records[i].desc.name) {
+      refuse("two tests are named " + records[i].desc.name + ": at " + place(records[i - 1].desc) +
+             " and at " + place(records[i].desc));
+    }
+  }
+  return records;
+}
+
+}  // namespace runner::run

@@ -1,0 +1,201 @@
+#include "runner/run/schedule.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "runner/run/job.h"
+#include "runner/run/result_channel.h"
+
+namespace runner::run {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The description stays with the running test: an entry whose test has ended is only passed
+// over, so the queue holds no more than a number and an instant per test.
+struct PendingWarning {
+  data::TestNumber number;
+  Clock::time_point deadline;
+};
+
+// The loop's output goes out before it starts a test or waits: what stands on the screen is
+// never behind what the test sees, and a pass of the loop writes once.
+data::IoStatus sync_output(const EventHandler& handle_event) {
+  return handle_event(OutputSync{});
+}
+
+// Waits for the thread before taking its result: once it has ended, the result is there, and
+// the driver sleeps once per test.
+data::IoStatus finish_serially(std::optional<process::TestThread> thread, ResultChannel& channel,
+                               const EventHandler& handle_event) {
+  process::ThreadEnd end = thread ? thread->join() : process::ThreadEnd{};
+  data::FinishedTest finished = channel.receive();
+  apply_thread_end(end, finished);
+  return handle_event(TestFinished{finished});
+}
+
+data::IoStatus run_serially(const settings::RunOptions& options, std::vector<NumberedTest>& tests,
+                            ResultChannel& channel, const EventHandler& handle_event) {
+  bool treat_as_ignored = !options.run_tests;
+  // Each test starts on the CPU where the driver waits for it.
+  process::CpuPin pin;
+  for (auto& [number, record] : tests) {
+    if (auto error = handle_event(TestStarted{record->desc}))
+      return error;
+    if (auto error = sync_output(handle_event))
+      return error;
+    auto thread =
+        start_test(options, treat_as_ignored, number, std::move(*record), channel.sender(), &pin);
+    if (auto error = finish_serially(std::move(thread), channel, handle_event))
+      return error;
+  }
+  return std::nullopt;
+}
+
+// A deadline the clock cannot represent means waiting without limit.
+std::optional<Clock::time_point> deadline_after(Clock::time_point now,
+                                                std::chrono::nanoseconds wait) {
+  if (now.time_since_epoch().count() >
+      Clock::time_point::max().time_since_epoch().count() - wait.count()) {
+    return std::nullopt;
+  }
+  return now + wait;
+}
+
+struct RunningTest {
+  data::TestNumber number;
+  data::TestDescription test;
+  std::optional<process::TestThread> thread;
+  bool local = false;  // started on the driver's CPU
+};
+
+// Threads whose results are in; they are only ending, and are joined once they have, so that
+// the driver never waits for an end and their stacks serve the next tests.
+class EndingThreads {
+ public:
+  void add(process::TestThread thread) { threads_.push_back(std::move(thread)); }
+  void join_ended() {
+    std::erase_if(threads_,
+                  [](process::TestThread& thread) { return thread.try_join().has_value(); });
+  }
+  void join_all() {
+    for (process::TestThread& thread : threads_)
+      thread.join();
+    threads_.clear();
+  }
+
+ private:
+  std::vector<process::TestThread> threads_;
+};
+
+data::IoStatus run_in_parallel(const settings::RunOptions& options,
+                               std::vector<NumberedTest>& tests, ResultChannel& channel,
+                               const EventHandler& handle_event, const LoopSettings& settings) {
+  bool treat_as_ignored = !options.run_tests;
+  std::vector<RunningTest> running;
+  EndingThreads ending;
+  std::deque<PendingWarning> warnings;
+  std::vector<data::FinishedTest> received;
+  std::size_t next = 0;
+  // The last test a pass starts begins on the driver's CPU, which the driver leaves to it when
+  // it waits, unless one started there still runs: a short test then needs no other CPU woken.
+  process::CpuPin pin(/*pin_now=*/false);
+  while (!running.empty() || next < tests.size()) {
+    if (running.size() < settings.concurrency && next < tests.size())
+      ending.join_ended();
+    while (running.size() < settings.concurrency && next < tests.size()) {
+      const bool last_of_pass =
+          running.size() + 1 == settings.concurrency || next + 1 == tests.size();
+      const bool local = last_of_pass && std::none_of(running.begin(), running.end(),
+                                                      [](const RunningTest& r) { return r.local; });
+      auto& [number, record] = tests[next++];
+      auto deadline = deadline_after(Clock::now(), settings.warning);
+      if (auto error = handle_event(TestStarted{record->desc}))
+        return error;
+      if (auto error = sync_output(handle_event))
+        return error;
+      if (deadline)
+        warnings.push_back({number, *deadline});
+      data::TestNumber started = number;
+      if (local)
+        pin.resume();
+      const data::TestDescription test = record->desc;
+      running.push_back({started, test,
+                         start_test(options, treat_as_ignored, started, std::move(*record),
+                                    channel.sender(), local ? &pin : nullptr),
+                         local});
+      if (local)
+        pin.pause();
+    }
+    if (auto error = sync_output(handle_event))
+      return error;
+    received.clear();
+    while (received.empty()) {
+      std::optional<Clock::time_point> wait_until;
+      if (!warnings.empty())
+        wait_until = warnings.front().deadline;
+      channel.receive_all(wait_until, received);
+      auto now = Clock::now();
+      while (!warnings.empty() && warnings.front().deadline <= now) {
+        const PendingWarning expired = warnings.front();
+        warnings.pop_front();
+        auto entry = std::find_if(running.begin(), running.end(),
+                                  [&](const RunningTest& r) { return r.number == expired.number; });
+        if (entry != running.end()) {
+          if (auto error = handle_event(TestTimedOut{entry->test}))
+            return error;
+        }
+      }
+      if (received.empty()) {
+        if (auto error = sync_output(handle_event))
+          return error;
+      }
+    }
+    for (data::FinishedTest& finished : received) {
+      auto entry = std::find_if(running.begin(), running.end(),
+                                [&](const RunningTest& r) { return r.number == finished.number; });
+      if (entry != running.end()) {
+        // The thread has counted its failures into the result already.
+        if (entry->thread)
+          ending.add(std::move(*entry->thread));
+        running.erase(entry);
+      }
+      if (auto error = handle_event(TestFinished{finished}))
+        return error;
+    }
+    // Entries of tests that have ended will never warn.
+    while (!warnings.empty() &&
+           std::none_of(running.begin(), running.end(),
+                        [&](const RunningTest& r) { return r.number == warnings.front().number; }))
+      warnings.pop_front();
+  }
+  ending.join_all();
+  return std::nullopt;
+}
+
+}  // namespace
+
+data::IoStatus run_selection(const settings::RunOptions& options, Selection& selection,
+                             const EventHandler& handle_event, const LoopSettings& settings) {
+  ResultChannel channel;
+  data::IoStatus status =
+      settings.concurrency <= 1
+          ? run_serially(options, selection.tests, channel, handle_event)
+          : run_in_parallel(options, selection.tests, channel, handle_event, settings);
+  if (status)
+    return status;
+  for (auto& [number, record] : selection.benchmarks) {
+    if (auto error = handle_event(TestStarted{record->desc}))
+      return error;
+    if (auto error = sync_output(handle_event))
+      return error;
+    auto thread = start_test(options, false, number, std::move(*record), channel.sender());
+    if (auto error = finish_serially(std::move(thread), channel, handle_event))
+      return error;
+  }
+  return sync_output(handle_event);
+}
+
+}  // namespace runner::run

@@ -1,0 +1,65 @@
+// The options of a registered test, as the registration macros of runner/testing.h take them:
+//
+//   TR_TEST(parser, slow_case, runner::ignore("takes a minute")) { ... }
+//   TR_TEST(parser, refuses_junk, runner::should_panic("invalid digit")) { ... }
+//   TR_TEST(parser, end_to_end, runner::kind(runner::TestKind::Integration)) { ... }
+#pragma once
+
+#include "runner/test_record.h"
+
+namespace runner {
+
+// How a registered test deviates from a plain unit test; made by the option functions below
+// and combined in the order given.
+struct TestOptions {
+  TestKind kind = TestKind::Unit;
+  bool ignore = false;
+  const char* ignore_message = nullptr;  // none when null
+  PanicExpectation::Kind expectation = PanicExpectation::Kind::None;
+  const char* expected_text = nullptr;  // the substring of WithSubstring
+};
+
+// Not run unless ignored tests are asked for; the message says why.
+constexpr TestOptions ignore(const char* message = nullptr) {
+  TestOptions options;
+  options.ignore = true;
+  options.ignore_message = message;
+  return options;
+}
+
+// Passes only when it fails; with a text, only when the failure's message contains it.
+constexpr TestOptions should_panic(const char* substring = nullptr) {
+  TestOptions options;
+  options.expectation =
+      substring != nullptr ? PanicExpectation::Kind::WithSubstring : PanicExpectation::Kind::Any;
+  options.expected_text = substring;
+  return options;
+}
+
+// The kind whose time limits apply (unit by default).
+constexpr TestOptions kind(TestKind test_kind) {
+  TestOptions options;
+  options.kind = test_kind;
+  return options;
+}
+
+constexpr TestOptions combine_options() {
+  return {};
+}
+template <class... More>
+constexpr TestOptions combine_options(TestOptions first, More... more) {
+  TestOptions rest = combine_options(more...);
+  if (rest.kind == TestKind::Unit)
+    rest.kind = first.kind;
+  if (!rest.ignore) {
+    rest.ignore = first.ignore;
+    rest.ignore_message = first.ignore_message;
+  }
+  if (rest.expectation == PanicExpectation::Kind::None) {
+    rest.expectation = first.expectation;
+    rest.expected_text = first.expected_text;
+  }
+  return rest;
+}
+
+}  // namespace runner
