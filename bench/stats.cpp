@@ -44,10 +44,10 @@ double percentile_of_sorted(std::span<const double> sorted, double pct) {
     return sorted[0];
   }
   if (sorted.empty()) {
-    refuse("assertion failed: samples must not be empty", REPORT_HERE());
+    refuse("assertion failed: samples must not be empty", TR_DETAIL_HERE());
   }
   if (!(pct >= 0) || pct > 100) {
-    refuse("assertion failed: percentile must be between 0 and 100", REPORT_HERE());
+    refuse("assertion failed: percentile must be between 0 and 100", TR_DETAIL_HERE());
   }
   if (pct == 100) {
     return sorted.back();
@@ -115,7 +115,7 @@ void winsorize(std::span<double> samples, double pct) {
 
 SampleSummary summarize(std::span<const double> samples) {
   if (samples.empty()) {
-    refuse("assertion failed: samples must not be empty", REPORT_HERE());
+    refuse("assertion failed: samples must not be empty", TR_DETAIL_HERE());
   }
   SampleSummary s;
   s.sum = exact_sum(samples);

@@ -23,7 +23,7 @@
 #include <utility>
 
 #include "bench/bench_timer.h"
-#include "report/assert.h"
+#include "report/failure/assertions.h"
 #include "report/failure/expectations.h"
 #include "runner/run/registry.h"
 #include "runner/run_test_table.h"

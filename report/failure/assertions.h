@@ -17,9 +17,11 @@
 //   TR_ASSERT_NO_THROW(statement)                  throws nothing
 //   TR_ASSERT_CONTAINS(text, part)                 the text contains the part
 //
+//   TR_FAIL(message)                               fails the test with the message
+//   TR_CHECKED_ADD(a, b)                           a + b, failing when the sum overflows
+//
 // Values are shown with render_debug (report/failure/render_debug.h). Comparisons compare C
-// strings by content. The older forms assert_equal, assert_not_equal, assert_true, fail_test
-// and checked_add are defined at the end.
+// strings by content.
 #pragma once
 
 #include <cstdint>
@@ -115,6 +117,15 @@
   TR_DETAIL_ASSERT_CONTAINS("TR_EXPECT_CONTAINS(", ::report::failure::record_expectation_failure, \
                             text, part, __VA_ARGS__)
 
+// Fails the test with the message, a text of any kind, where the macro stands.
+#define TR_FAIL(message) \
+  ::report::failure::fail_at((message), TR_DETAIL_HERE_IN("TR_FAIL(", {#message}))
+
+// a + b of integers; a sum that does not fit their type fails the test with "attempt to add with
+// overflow" where the macro stands.
+#define TR_CHECKED_ADD(a, b) \
+  (::report::failure::checked_add)((a), (b), TR_DETAIL_HERE_IN("TR_CHECKED_ADD(", {#a, #b}))
+
 namespace report::failure {
 
 // The width of macro arguments as written: their texts joined by ", ", empty ones left out.
@@ -158,28 +169,28 @@ T checked_add(T a, T b, SourceLocation location) {
 
 }  // namespace report::failure
 
-// The position of the macro that expands this. REPORT_HERE_IN(macro, {arguments}) is the
+// The position of the macro that expands this. TR_DETAIL_HERE_IN(macro, {arguments}) is the
 // position of an assertion macro written as `macro(arguments...)`: GCC gives the macro's own
 // position, clang that of its closing parenthesis, from which the start is found by the width
 // of the arguments as written (on one line, formatted as clang-format writes them).
 #define TR_DETAIL_TEXT(...) #__VA_ARGS__
 #if defined(__clang__)
-#define REPORT_HERE()                                                              \
+#define TR_DETAIL_HERE()                                                           \
   (::report::failure::SourceLocation{__builtin_FILE(),                             \
                                      static_cast<std::uint32_t>(__builtin_LINE()), \
                                      static_cast<std::uint32_t>(__builtin_COLUMN())})
-#define REPORT_HERE_IN(macro, ...)                                                       \
+#define TR_DETAIL_HERE_IN(macro, ...)                                                    \
   (::report::failure::SourceLocation{__builtin_FILE(),                                   \
                                      static_cast<std::uint32_t>(__builtin_LINE()),       \
                                      static_cast<std::uint32_t>(__builtin_COLUMN()) -    \
                                          ::report::failure::written_width(__VA_ARGS__) - \
                                          static_cast<std::uint32_t>(sizeof(macro) - 1)})
 #else
-#define REPORT_HERE()                                                               \
+#define TR_DETAIL_HERE()                                                            \
   (::report::failure::SourceLocation{::std::source_location::current().file_name(), \
                                      ::std::source_location::current().line(),      \
                                      ::std::source_location::current().column()})
-#define REPORT_HERE_IN(macro, ...) REPORT_HERE()
+#define TR_DETAIL_HERE_IN(macro, ...) TR_DETAIL_HERE()
 #endif
 
 #define TR_DETAIL_ASSERT_CONDITION(macro, on_failure, condition, ...)                        \
@@ -187,7 +198,7 @@ T checked_add(T a, T b, SourceLocation location) {
     if (!static_cast<bool>(condition))                                                       \
       on_failure(::report::failure::condition_failure(                                       \
                      #condition __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))), \
-                 REPORT_HERE_IN(macro, {#condition, TR_DETAIL_TEXT(__VA_ARGS__)}));          \
+                 TR_DETAIL_HERE_IN(macro, {#condition, TR_DETAIL_TEXT(__VA_ARGS__)}));       \
   } while (false)
 
 // The operands are evaluated once, bound to references for the check and for its message.
@@ -200,7 +211,7 @@ T checked_add(T a, T b, SourceLocation location) {
       on_failure(::report::failure::comparison_failure<::report::failure::Comparison::op>(        \
                      tr_detail_left,                                                              \
                      tr_detail_right __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))), \
-                 REPORT_HERE_IN(macro, {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}));            \
+                 TR_DETAIL_HERE_IN(macro, {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}));         \
   } while (false)
 
 #define TR_DETAIL_ASSERT_NEAR(macro, on_failure, kind, left, right, bound, ...)                   \
@@ -212,7 +223,7 @@ T checked_add(T a, T b, SourceLocation location) {
       on_failure(::report::failure::kind##_failure(                                               \
                      tr_detail_left, tr_detail_right,                                             \
                      tr_detail_bound __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))), \
-                 REPORT_HERE_IN(macro, {#left, #right, #bound, TR_DETAIL_TEXT(__VA_ARGS__)}));    \
+                 TR_DETAIL_HERE_IN(macro, {#left, #right, #bound, TR_DETAIL_TEXT(__VA_ARGS__)})); \
   } while (false)
 
 // A Failure raised by the statement (a failed assertion in it) goes on ending the test.
@@ -231,7 +242,7 @@ T checked_add(T a, T b, SourceLocation location) {
       on_failure(::report::failure::throws_failure(                                                \
                      #statement, #exception,                                                       \
                      tr_detail_thrown __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))), \
-                 REPORT_HERE_IN(macro, {#statement, #exception, TR_DETAIL_TEXT(__VA_ARGS__)}));    \
+                 TR_DETAIL_HERE_IN(macro, {#statement, #exception, TR_DETAIL_TEXT(__VA_ARGS__)})); \
   } while (false)
 
 #define TR_DETAIL_ASSERT_NO_THROW(macro, on_failure, statement, ...)                   \
@@ -246,7 +257,7 @@ T checked_add(T a, T b, SourceLocation location) {
       on_failure(::report::failure::no_throw_failure(                                  \
                      #statement, *tr_detail_thrown __VA_OPT__(                         \
                                      , ::report::failure::message_text(__VA_ARGS__))), \
-                 REPORT_HERE_IN(macro, {#statement, TR_DETAIL_TEXT(__VA_ARGS__)}));    \
+                 TR_DETAIL_HERE_IN(macro, {#statement, TR_DETAIL_TEXT(__VA_ARGS__)})); \
   } while (false)
 
 #define TR_DETAIL_ASSERT_CONTAINS(macro, on_failure, text, part, ...)                            \
@@ -257,30 +268,5 @@ T checked_add(T a, T b, SourceLocation location) {
       on_failure(::report::failure::contains_failure(                                            \
                      tr_detail_text,                                                             \
                      tr_detail_part __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))), \
-                 REPORT_HERE_IN(macro, {#text, #part, TR_DETAIL_TEXT(__VA_ARGS__)}));            \
+                 TR_DETAIL_HERE_IN(macro, {#text, #part, TR_DETAIL_TEXT(__VA_ARGS__)}));         \
   } while (false)
-
-// assert_equal(left, right) or assert_equal(left, right, "message").
-#define assert_equal(left, right, ...)                                              \
-  ::report::failure::check_comparison(                                              \
-      true, (left), (right),                                                        \
-      REPORT_HERE_IN("assert_equal(", {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}) \
-          __VA_OPT__(, __VA_ARGS__))
-#define assert_not_equal(left, right, ...)                                              \
-  ::report::failure::check_comparison(                                                  \
-      false, (left), (right),                                                           \
-      REPORT_HERE_IN("assert_not_equal(", {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}) \
-          __VA_OPT__(, __VA_ARGS__))
-// Fails with the message when the condition is false.
-#define assert_true(condition, ...)                                                 \
-  ((condition) ? void()                                                             \
-               : ::report::failure::fail_at(                                        \
-                     std::string("assertion failed: " #condition)                   \
-                         __VA_OPT__(+std::string(": ") + std::string(__VA_ARGS__)), \
-                     REPORT_HERE_IN("assert_true(", {#condition, TR_DETAIL_TEXT(__VA_ARGS__)})))
-// a + b with overflow detection at the position of the macro.
-#define checked_add(a, b) \
-  ::report::failure::checked_add((a), (b), REPORT_HERE_IN("checked_add(", {#a, #b}))
-// Fails with the message.
-#define fail_test(message) \
-  ::report::failure::fail_at((message), REPORT_HERE_IN("fail_test(", {#message}))

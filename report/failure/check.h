@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -45,10 +46,11 @@ std::string near_failure(const L& left, const R& right, const T& tolerance,
 
 // At most max_ulps representable values lie between left and right, counted in their common
 // type, float or double; 0.0 and -0.0 are 0 apart, a NaN is never near.
-template <class L, class R>
-bool is_near_ulps(const L& left, const R& right, std::uint64_t max_ulps);
-template <class L, class R>
-std::string near_ulps_failure(const L& left, const R& right, std::uint64_t max_ulps,
+// The bound is any integer, taken as std::uint64_t.
+template <class L, class R, std::integral U>
+bool is_near_ulps(const L& left, const R& right, U max_ulps);
+template <class L, class R, std::integral U>
+std::string near_ulps_failure(const L& left, const R& right, U max_ulps,
                               const std::optional<std::string>& message = std::nullopt);
 
 // Whether the text contains the part; a null C string contains nothing and is in nothing.
@@ -315,23 +317,24 @@ std::string near_failure(const L& left, const R& right, const T& tolerance,
                                                                        static_cast<F>(right)))}});
 }
 
-template <class L, class R>
-bool is_near_ulps(const L& left, const R& right, std::uint64_t max_ulps) {
+template <class L, class R, std::integral U>
+bool is_near_ulps(const L& left, const R& right, U max_ulps) {
   static_assert(detail::ulps_comparable<L, R>, "ULPs are counted between floats or doubles");
   using F = detail::ulps_type<L, R>;
   const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
-  return apart && *apart <= max_ulps;
+  return apart && *apart <= static_cast<std::uint64_t>(max_ulps);
 }
 
-template <class L, class R>
-std::string near_ulps_failure(const L& left, const R& right, std::uint64_t max_ulps,
+template <class L, class R, std::integral U>
+std::string near_ulps_failure(const L& left, const R& right, U max_ulps,
                               const std::optional<std::string>& message) {
   using F = detail::ulps_type<L, R>;
   const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
+  const std::uint64_t bound = static_cast<std::uint64_t>(max_ulps);
   return failure_message("ulps(left, right) <= max_ulps", message,
                          {{"left", render_debug(left)},
                           {"right", render_debug(right)},
-                          {"max_ulps", render_debug_unsigned(max_ulps)},
+                          {"max_ulps", render_debug_unsigned(bound)},
                           {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}});
 }
 

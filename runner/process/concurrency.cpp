@@ -236,7 +236,7 @@ struct CpuSetFree {
 std::optional<std::uint64_t> affinity_count() {
   // The kernel refuses a mask smaller than its own, so grow it until the call succeeds; this
   // keeps machines with more than CPU_SETSIZE processors working.
-  for (int cpus = CPU_SETSIZE; cpus <= (1 << 22); cpus *= 2) {
+  for (std::size_t cpus = CPU_SETSIZE; cpus <= (std::size_t{1} << 22); cpus *= 2) {
     const std::unique_ptr<cpu_set_t, CpuSetFree> set(CPU_ALLOC(cpus));
     if (!set) {
       return std::nullopt;

@@ -227,7 +227,7 @@ bool has_default_action(const struct sigaction& action) {
       // Reported when it was raised.
     } catch (...) {
       report::failure::report_foreign_failure(report::failure::payload_of_current_exception(),
-                                              REPORT_HERE());
+                                              TR_DETAIL_HERE());
     }
   }
   bool during_cleanup = in_flight >= 2;
@@ -236,7 +236,7 @@ bool has_default_action(const struct sigaction& action) {
   std::string_view message = in_flight == 0   ? "terminate called without an active exception"
                              : during_cleanup ? "panic in a destructor during cleanup"
                                               : "panic in a function that cannot unwind";
-  report::failure::raise_failure(message, REPORT_HERE(), /*can_propagate=*/false,
+  report::failure::raise_failure(message, TR_DETAIL_HERE(), /*can_propagate=*/false,
                                  /*no_backtrace=*/during_cleanup);
 }
 

@@ -229,7 +229,7 @@ void CpuPin::resume() {
     return;
   cpu_set_t one;
   CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
+  CPU_SET(static_cast<std::size_t>(cpu), &one);
   active_ = sched_setaffinity(0, sizeof one, &one) == 0;
 }
 

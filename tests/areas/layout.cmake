@@ -1,3 +1,14 @@
 # The direction of includes between the rooms of the library.
 add_test(NAME Layout.IncludesPointOneWay
   COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/tools/check_layout.cmake)
+
+# Each public header compiles on its own: a user who includes only that header builds.
+set(alone_sources "")
+foreach(header IN LISTS TESTRUNNER_PUBLIC_HEADERS)
+  string(MAKE_C_IDENTIFIER ${header} id)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/header_alone/${id}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+  list(APPEND alone_sources ${source})
+endforeach()
+add_library(public_headers_alone OBJECT ${alone_sources})
+target_link_libraries(public_headers_alone PRIVATE testrunner)

@@ -66,3 +66,10 @@ markdown_example(writing_tests_example docs/writing-tests.md)
 
 # The registered fixture split into shards, as a sharding test executor runs it.
 e2e_test(sharding_e2e_test sharding_test PROGRAMS registered_fixture)
+
+# A program written with the prefixed names only, beside functions of its own named like the
+# exercises' lowercase assertions.
+fixture(prefixed_names)
+add_test(NAME Registration.PrefixedNamesAreEnough COMMAND prefixed_names)
+set_tests_properties(Registration.PrefixedNamesAreEnough PROPERTIES
+  PASS_REGULAR_EXPRESSION "test result: ok\\. 6 passed; 0 failed")

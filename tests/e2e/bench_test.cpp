@@ -56,8 +56,9 @@ std::string mask_summaries(const std::string& text) {
   auto rest = text.cbegin();
   for (std::sregex_iterator it(text.begin(), text.end(), summary), end; it != end; ++it) {
     const std::smatch& m = *it;
-    const std::size_t field = m.length(2) + m.length(3);
-    EXPECT_EQ(field, std::max<std::size_t>(11, m.length(3))) << "median field of " << m.str();
+    const auto field = static_cast<std::size_t>(m.length(2) + m.length(3));
+    EXPECT_EQ(field, std::max<std::size_t>(11, static_cast<std::size_t>(m.length(3))))
+        << "median field of " << m.str();
     masked.append(rest, m[0].first);
     masked += m.str(1) + "M ns/iter (+/- D)" + (m[5].matched ? " = N MB/s" : "");
     rest = m[0].second;

@@ -146,7 +146,7 @@ RunOrder order_of(const std::string& out) {
   RunOrder order;
   std::smatch match;
   if (std::regex_search(out, match, header))
-    order.header = match.str(0).substr(1, match.length(0) - 2);
+    order.header = match.str(0).substr(1, static_cast<std::size_t>(match.length(0) - 2));
   for (std::sregex_iterator it(out.begin(), out.end(), result), end; it != end; ++it)
     order.names.push_back((*it)[1].str());
   return order;

@@ -247,7 +247,7 @@ TEST(Winsorize, ClampsToFifthAndNinetyFifthPercentiles) {
 
 // A batch whose duration is a fixed cost per iteration, recording the batch sizes asked for.
 struct FakeBatch {
-  explicit FakeBatch(nanoseconds per_iteration) : per_iteration(per_iteration) {}
+  explicit FakeBatch(nanoseconds cost) : per_iteration(cost) {}
 
   nanoseconds per_iteration;
   std::vector<std::uint64_t> sizes;

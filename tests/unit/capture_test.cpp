@@ -92,7 +92,8 @@ TEST(Capture, AnOutputOfManyBuffersKeepsEveryWriteInOrder) {
   runner::capture::install_capture(buffer);
   std::string expected;
   for (int i = 0; i < 40000; ++i) {
-    std::string line = "line " + std::to_string(i) + ": " + std::string(i % 97, 'x') + "\n";
+    std::string line = "line " + std::to_string(i) + ": " +
+                       std::string(static_cast<std::size_t>(i % 97), 'x') + "\n";
     if (i % 10000 == 5000)
       line = std::string(100 * 1024, static_cast<char>('a' + i / 10000)) + "\n";
     switch (i % 4) {

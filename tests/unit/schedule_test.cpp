@@ -93,7 +93,7 @@ TEST(Schedule, AtMostNTestsAreInFlight) {
     tests.push_back(sleeping_test(std::string(1, c), 50ms));
   auto events = run(std::move(tests), 4, 10s);
   ASSERT_EQ(events.size(), 12u);
-  for (int i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < 4; ++i)
     EXPECT_TRUE(events[i].starts_with("start ")) << events[i];
   EXPECT_TRUE(events[4].starts_with("result ")) << events[4];
   // Results that arrived together are reported together, then their places are filled.

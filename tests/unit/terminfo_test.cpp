@@ -211,8 +211,8 @@ TEST(TerminfoParse, RejectsWhatIsNoUsableEntry) {
 
   auto with_short = [&](std::size_t at, std::int32_t value) {
     Bytes bytes = valid;
-    bytes[at] = static_cast<unsigned char>(value & 0xFF);
-    bytes[at + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+    bytes.at(at) = static_cast<unsigned char>(value & 0xFF);
+    bytes.at(at + 1) = static_cast<unsigned char>((value >> 8) & 0xFF);
     return bytes;
   };
   struct Case {

@@ -1,0 +1,33 @@
+# The headers a user of the runner includes, and every header of the runner that they reach:
+# what the package installs, and what the suite compiles one by one.
+set(TESTRUNNER_PUBLIC_HEADERS
+  runner/testing.h
+  runner/run_test_table.h
+  runner/test_record.h
+  runner/test_options.h
+  runner/capture.h
+  report/assert.h
+  bench/bench_timer.h)
+
+# testrunner_reached_headers(<out> <root> <header>...): the headers, and those they include with
+# quotes from under <root>, transitively, as paths relative to <root>.
+function(testrunner_reached_headers out root)
+  set(pending ${ARGN})
+  set(reached "")
+  while(pending)
+    list(POP_FRONT pending header)
+    if(header IN_LIST reached)
+      continue()
+    endif()
+    list(APPEND reached ${header})
+    file(STRINGS "${root}/${header}" includes REGEX "^#include \"[^\"]+\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+      if(EXISTS "${root}/${included}")
+        list(APPEND pending ${included})
+      endif()
+    endforeach()
+  endwhile()
+  list(SORT reached)
+  set(${out} ${reached} PARENT_SCOPE)
+endfunction()
