@@ -73,14 +73,25 @@ void collect_writers_locked(CaptureBuffer& buffer) noexcept {
 struct ThreadCapture {
   CaptureRef capture;
   PendingSlot* slot = nullptr;  // claimed at the first buffered write, kept until the thread ends
-  // Set while the thread works on its buffer with the mutex held: whatever it writes meanwhile
-  // (an allocator that prints, say) goes to the real stream instead of deadlocking on the buffer.
-  bool busy = false;
+  bool busy = false;            // set by while_holding
 
   ~ThreadCapture();
 };
 
 thread_local ThreadCapture thread_capture;
+
+// Works on the buffer with its mutex held. The thread is marked busy meanwhile, so whatever it
+// prints from inside (an allocator that writes, say) goes to the real stream instead of waiting
+// on the mutex it holds.
+template <class Work>
+void while_holding(ThreadCapture& self, CaptureBuffer& buffer, Work work) noexcept {
+  self.busy = true;
+  {
+    std::lock_guard lock(buffer.mutex);
+    work();
+  }
+  self.busy = false;
+}
 
 PendingSlot* claim_slot() noexcept {
   for (PendingSlot& slot : pending_slots) {
@@ -126,14 +137,11 @@ void detach(ThreadCapture& self) noexcept {
   auto* buffer = const_cast<CaptureBuffer*>(slot->target.load(std::memory_order_relaxed));
   if (buffer == nullptr)
     return;
-  self.busy = true;
-  {
-    std::lock_guard lock(buffer->mutex);
+  while_holding(self, *buffer, [&] {
     hand_over_locked(*slot, *buffer);
     slot->target.store(nullptr, std::memory_order_release);
     --buffer->writers;
-  }
-  self.busy = false;
+  });
 }
 
 ThreadCapture::~ThreadCapture() {
@@ -149,9 +157,7 @@ ThreadCapture::~ThreadCapture() {
 // A write that does not fit the room left: the bytes held go over first, then the write goes
 // into the emptied room, or straight into the buffer when it is larger than the room.
 void write_slowly(ThreadCapture& self, CaptureBuffer& buffer, std::string_view bytes) noexcept {
-  self.busy = true;
-  {
-    std::lock_guard lock(buffer.mutex);
+  while_holding(self, buffer, [&] {
     PendingSlot* slot = attach_locked(self, buffer);
     if (slot != nullptr)
       hand_over_locked(*slot, buffer);
@@ -161,8 +167,7 @@ void write_slowly(ThreadCapture& self, CaptureBuffer& buffer, std::string_view b
     } else {
       buffer.append_locked(bytes);
     }
-  }
-  self.busy = false;
+  });
 }
 
 // Unbuffered stream buffer that hands every piece to write_through_capture, so the choice
@@ -199,14 +204,11 @@ void write_report_through_capture(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     return;
   }
-  self.busy = true;
-  {
-    std::lock_guard lock(buffer->mutex);
+  while_holding(self, *buffer, [&] {
     if (self.slot != nullptr && self.slot->target.load(std::memory_order_relaxed) == buffer)
       hand_over_locked(*self.slot, *buffer);
     buffer->append_locked(text);
-  }
-  self.busy = false;
+  });
 }
 
 report::failure::FailureHook previous_hook = nullptr;
@@ -352,12 +354,7 @@ void flush_thread_output() noexcept {
   auto* buffer = const_cast<CaptureBuffer*>(slot->target.load(std::memory_order_relaxed));
   if (buffer == nullptr)
     return;
-  self.busy = true;
-  {
-    std::lock_guard lock(buffer->mutex);
-    hand_over_locked(*slot, *buffer);
-  }
-  self.busy = false;
+  while_holding(self, *buffer, [&] { hand_over_locked(*slot, *buffer); });
 }
 
 void visit_captured_now(const CaptureBuffer& buffer, PieceVisitor visit, void* context) noexcept {
