@@ -25,8 +25,8 @@
 #include "bench/bench_timer.h"
 #include "report/failure/assertions.h"
 #include "report/failure/expectations.h"
-#include "runner/run/registry.h"
 #include "runner/run_test_table.h"
+#include "runner/test_options.h"
 
 // TR_TEST(suite, name, options...) { body }: a test; options are runner::ignore(...),
 // runner::should_panic(...) and runner::kind(...).
@@ -77,7 +77,7 @@
       ::runner::detail::case_functions<values, &TR_DETAIL_BODY(suite, name)>();                  \
   static constexpr auto TR_DETAIL_ID(suite, name, case_names) =                                  \
       ::runner::detail::case_names<values>();                                                    \
-  static constinit const ::runner::run::RegisteredTest TR_DETAIL_ID(suite, name, record) = {     \
+  static constinit const ::runner::detail::RegisteredTest TR_DETAIL_ID(suite, name, record) = {  \
       #suite "::" #name,                                                                         \
       TR_DETAIL_HERE_FILE(),                                                                     \
       TR_DETAIL_HERE_LINE(),                                                                     \
@@ -118,40 +118,40 @@
    static_cast<std::uint32_t>(sizeof(macro) - 1 + sizeof(suite_text) + 1))
 #endif
 
-#define TR_DETAIL_ENTRY(suite, name)                                                        \
-  [[gnu::used, gnu::retain,                                                                 \
-    gnu::section("testrunner_registry")]] static const ::runner::run::RegisteredTest* const \
+#define TR_DETAIL_ENTRY(suite, name)                                                           \
+  [[gnu::used, gnu::retain,                                                                    \
+    gnu::section("testrunner_registry")]] static const ::runner::detail::RegisteredTest* const \
       TR_DETAIL_ID(suite, name, entry) = &TR_DETAIL_ID(suite, name, record);
 
-#define TR_DETAIL_REGISTER(suite, name, macro, full_name, suite_text, name_text, after_width, \
-                           test, bench, ...)                                                  \
-  static constinit const ::runner::run::RegisteredTest TR_DETAIL_ID(suite, name, record) = {  \
-      full_name,                                                                              \
-      TR_DETAIL_HERE_FILE(),                                                                  \
-      TR_DETAIL_HERE_LINE(),                                                                  \
-      TR_DETAIL_NAME_COLUMN(macro, suite_text, name_text, after_width),                       \
-      sizeof(name_text) - 1,                                                                  \
-      ::runner::combine_options(__VA_ARGS__),                                                 \
-      test,                                                                                   \
-      bench};                                                                                 \
+#define TR_DETAIL_REGISTER(suite, name, macro, full_name, suite_text, name_text, after_width,   \
+                           test, bench, ...)                                                    \
+  static constinit const ::runner::detail::RegisteredTest TR_DETAIL_ID(suite, name, record) = { \
+      full_name,                                                                                \
+      TR_DETAIL_HERE_FILE(),                                                                    \
+      TR_DETAIL_HERE_LINE(),                                                                    \
+      TR_DETAIL_NAME_COLUMN(macro, suite_text, name_text, after_width),                         \
+      sizeof(name_text) - 1,                                                                    \
+      ::runner::combine_options(__VA_ARGS__),                                                   \
+      test,                                                                                     \
+      bench};                                                                                   \
   TR_DETAIL_ENTRY(suite, name)
 
 namespace runner::detail {
 
 // Non-fatal expectations that failed were reported as they failed; the test fails at its end
-// (expectations_result, in runner/run/registry.h).
+// (expectations_result, in runner/test_options.h).
 template <void (*Body)()>
 TestResult run_test() {
   report::failure::take_expectation_failures();
   Body();
-  return run::detail::expectations_result();
+  return expectations_result();
 }
 
 template <void (*Body)(bench::BenchTimer&)>
 TestResult run_bench(bench::BenchTimer& timer) {
   report::failure::take_expectation_failures();
   Body(timer);
-  return run::detail::expectations_result();
+  return expectations_result();
 }
 
 template <class Values>
@@ -161,7 +161,7 @@ template <const auto& Values, auto Body, std::size_t Index>
 TestResult run_case() {
   report::failure::take_expectation_failures();
   Body(Values[Index]);
-  return run::detail::expectations_result();
+  return expectations_result();
 }
 
 template <const auto& Values, auto Body, std::size_t... Index>

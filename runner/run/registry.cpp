@@ -10,13 +10,15 @@
 // The linker gathers the registration macros' entries into one section and names its ends; a
 // program without registered tests has no such section, and the weak ends are then null.
 extern "C" {
-extern const runner::run::RegisteredTest* const __start_testrunner_registry[]
+extern const runner::detail::RegisteredTest* const __start_testrunner_registry[]
     __attribute__((weak, visibility("hidden")));
-extern const runner::run::RegisteredTest* const __stop_testrunner_registry[]
+extern const runner::detail::RegisteredTest* const __stop_testrunner_registry[]
     __attribute__((weak, visibility("hidden")));
 }
 
 namespace runner::run {
+
+using ::runner::detail::RegisteredTest;
 
 namespace {
 
@@ -99,13 +101,21 @@ void check_table(data::TestTable table) {
 
 }  // namespace
 
-data::TestResult detail::expectations_result() {
+}  // namespace runner::run
+
+namespace runner {
+
+TestResult detail::expectations_result() {
   const std::uint32_t failed = report::failure::take_expectation_failures();
   if (failed == 0)
     return data::TestResult::success();
   return data::TestResult::error(std::to_string(failed) +
                                  (failed == 1 ? " expectation failed" : " expectations failed"));
 }
+
+}  // namespace runner
+
+namespace runner::run {
 
 std::span<const RegisteredTest* const> registrations() {
   if (__start_testrunner_registry == nullptr || __stop_testrunner_registry == nullptr)
