@@ -26,6 +26,7 @@
 #include "report/failure/assertions.h"
 #include "report/failure/expectations.h"
 #include "runner/run_test_table.h"
+#include "runner/sections.h"
 #include "runner/test_options.h"
 
 // TR_TEST(suite, name, options...) { body }: a test; options are runner::ignore(...),
@@ -143,7 +144,7 @@ namespace runner::detail {
 template <void (*Body)()>
 TestResult run_test() {
   report::failure::take_expectation_failures();
-  Body();
+  run_sections([](void*) { Body(); }, nullptr);
   return expectations_result();
 }
 
@@ -160,7 +161,7 @@ using element_of = std::remove_cvref_t<decltype(*std::begin(std::declval<Values&
 template <const auto& Values, auto Body, std::size_t Index>
 TestResult run_case() {
   report::failure::take_expectation_failures();
-  Body(Values[Index]);
+  run_sections([](void*) { Body(Values[Index]); }, nullptr);
   return expectations_result();
 }
 
