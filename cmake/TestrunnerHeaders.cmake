@@ -6,6 +6,7 @@ set(TESTRUNNER_PUBLIC_HEADERS
   runner/test_record.h
   runner/test_options.h
   runner/capture.h
+  runner/death_test.h
   runner/sections.h
   report/assert.h
   bench/bench_timer.h)

@@ -25,6 +25,7 @@
 #include "bench/bench_timer.h"
 #include "report/failure/assertions.h"
 #include "report/failure/expectations.h"
+#include "runner/death_test.h"
 #include "runner/run_test_table.h"
 #include "runner/sections.h"
 #include "runner/test_options.h"

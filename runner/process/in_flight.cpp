@@ -251,6 +251,13 @@ bool current_thread_runs_test() {
   return current_slot >= 0;
 }
 
+std::string_view current_test_name() {
+  Entry entry;
+  if (current_slot < 0 || !read_entry(current_slot, entry))
+    return {};
+  return entry.name;
+}
+
 void write_signal_last_words(RawWriter write, int signal, bool caused_by_this_thread) {
   if (!any_in_flight())
     return;

@@ -37,6 +37,9 @@ void mark_output_shown(const capture::CaptureBuffer* buffer);
 // Whether the calling thread is running a registered test.
 bool current_thread_runs_test();
 
+// The name of the test the calling thread runs; empty when it runs none.
+std::string_view current_test_name();
+
 using RawWriter = void (*)(std::string_view text);
 
 // The last words of a process that dies of `signal` while tests are running: one line naming

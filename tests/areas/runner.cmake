@@ -77,3 +77,7 @@ set_tests_properties(Registration.PrefixedNamesAreEnough PROPERTIES
 # Sections of a test body, each leaf in a pass of its own.
 fixture(sections_fixture)
 e2e_test(sections_e2e_test sections_test PROGRAMS sections_fixture)
+
+# Death tests: statements that end the process, run in the program started again.
+fixture(death_fixture)
+e2e_test(death_e2e_test death_test PROGRAMS death_fixture)
