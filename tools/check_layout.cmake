@@ -10,7 +10,8 @@
 #   report/format      report/terminal, report/text, bench, runner/data
 #   runner             (the public headers) runner/data, report/failure, bench
 #   runner/capture     runner, runner/data, report/failure, bench
-#   runner/process     the rooms above, and report/text
+#   runner/process     the rooms above, report/text and report/format (whose writes the last
+#                      words of a dying process stop)
 #   runner/settings    the rooms above
 #   runner/run         everything else
 #   exercises          only the public headers: runner, report, bench
@@ -28,7 +29,7 @@ set(sees_report/terminal "report/text;runner/data")
 set(sees_report/format "report/terminal;report/text;bench;runner/data")
 set(sees_runner "runner/data;report/failure;bench")
 set(sees_runner/capture "runner;runner/data;report/failure;bench")
-set(sees_runner/process "${sees_runner/capture};runner/capture;report/text")
+set(sees_runner/process "${sees_runner/capture};runner/capture;report/text;report/format")
 set(sees_runner/settings "${sees_runner/process};runner/process")
 set(sees_runner/run "${sees_runner/settings};runner/settings;report/format;report/terminal")
 set(sees_exercises "runner;report;bench")

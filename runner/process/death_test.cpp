@@ -284,12 +284,12 @@ std::optional<DeathFailure> DeathTest::judge(std::string_view statement) const {
 }
 
 std::string DeathFailure::message(std::optional<std::string> note) const {
-  return report::failure::failure_message("the statement ends the process", note,
-                                          {{"statement", statement},
-                                           {"expected", expected},
-                                           {"actual", actual},
-                                           {"pattern", pattern},
-                                           {"stderr", standard_error}});
+  const std::string lines = report::failure::value_lines({{"statement", statement},
+                                                          {"expected", expected},
+                                                          {"actual", actual},
+                                                          {"pattern", pattern},
+                                                          {"stderr", standard_error}});
+  return report::failure::CheckFailure{"the statement ends the process", lines}.message(note);
 }
 
 }  // namespace runner::detail

@@ -91,7 +91,9 @@ void on_fatal_signal(int signal, siginfo_t* info, void*) {
       break;
     }
     case LastWordsTurn::TakenHere:
-      // Reading the output of a test failed; the process ends as it was going to.
+      // Reading the output of a test failed; what was composed goes out, and the process ends
+      // as it was going to.
+      flush_last_words();
       if (last_words_signal() == 0)
         exit_now(101);
       die_of(last_words_signal());

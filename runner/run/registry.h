@@ -16,9 +16,10 @@ namespace runner::run {
 std::span<const ::runner::detail::RegisteredTest* const> registrations();
 
 // The records of the registered tests and of the table together, in ascending byte order of the
-// names. A table out of order, two tests of one name, a record without a function or with an
-// empty name, and a function kind that a table cannot hold are refused with a failure that
-// names the tests and their places.
+// names. A table holds tests and benchmarks whose functions are fixed or owned (made at run
+// time). A table out of order, two tests of one name, a record without a function or with an
+// empty name, and a benchmark already turned into a test are refused with a failure that names
+// the tests and their places.
 std::vector<data::TestRecord> collect_records(data::TestTable table);
 
 }  // namespace runner::run

@@ -11,3 +11,7 @@ endif()
 e2e_test(process_e2e_test process_test
   PROGRAMS process_fixture
   DEFINITIONS ${process_definitions})
+
+# A test that dies of a signal while many others finish and are reported beside it.
+fixture(last_words_fixture)
+e2e_test(last_words_e2e_test last_words_test PROGRAMS last_words_fixture)
