@@ -273,21 +273,6 @@ data::CapturedOutput CaptureBuffer::take() noexcept {
   return data::CapturedOutput(std::move(taken));
 }
 
-void CaptureBuffer::keep_helper_failure(HelperFailure failure) noexcept {
-  std::lock_guard lock(mutex);
-  if (!helper_failure)
-    helper_failure = std::move(failure);
-}
-
-std::optional<report::failure::FailurePayload> CaptureBuffer::take_helper_failure() noexcept {
-  std::lock_guard lock(mutex);
-  if (!helper_failure)
-    return std::nullopt;
-  auto payload = std::move(helper_failure->payload);
-  helper_failure.reset();
-  return payload;
-}
-
 void route_standard_streams() {
   static std::once_flag once;
   std::call_once(once, [] {

@@ -272,7 +272,8 @@ void run_test_table(TestTable table) {
   process::end_run();
   if (!result.ok())
     run::exit_with_io_error(result.error());
-  if (!result.value())
+  // A thread that failed after its test had ended said so on standard error.
+  if (!result.value() || report::failure::failed_after_test_end())
     run::exit_with_failure();
 }
 

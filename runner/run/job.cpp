@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "bench/bench_timer.h"
+#include "report/failure/expectations.h"
 #include "report/failure/failure.h"
 #include "runner/capture/output_capture.h"
 #include "runner/process/fatal_signals.h"
@@ -67,6 +68,22 @@ std::optional<report::failure::FailurePayload> call_guarded(
   }
 }
 
+// What the test is classified with: the first failure raised on any of its threads, also one
+// that was caught; else what its call ended with (a returned error, an exception of another
+// kind); else the expectations that failed, also on threads other than its own.
+std::optional<report::failure::FailurePayload> test_payload(
+    report::failure::TestVerdict verdict,
+    std::optional<report::failure::FailurePayload> call_payload) {
+  if (verdict.first)
+    return std::move(verdict.first);
+  if (call_payload)
+    return call_payload;
+  if (verdict.expectations != 0)
+    return report::failure::FailurePayload(
+        report::failure::failed_expectations_text(verdict.expectations));
+  return std::nullopt;
+}
+
 // What a test did to the standard streams stays with it: the next test starts from the state the
 // streams are created with. The driver's thread does it before it starts each test, and writes
 // only what differs, so tests running meanwhile that leave the streams alone see no change.
@@ -120,6 +137,8 @@ struct TestJob {
     process::InFlightTest in_flight(test.desc.name, buffer);
     if (!nocapture)
       capture::install_capture(buffer);
+    std::optional<report::failure::TestFailuresScope> counting(std::in_place,
+                                                               capture::failures_of(buffer));
     std::optional<Clock::time_point> start;
     if (timing)
       start = Clock::now();
@@ -130,6 +149,8 @@ struct TestJob {
       // Only the unwinding of a test that ended its own thread gets here; the test still gets
       // its one result.
       capture::install_capture(nullptr);
+      counting.reset();
+      report::failure::end_test(buffer->failures, test.desc.name);
       sender.send(data::FinishedTest{
           number, test.desc, test.function.kind,
           data::TestOutcome::failed_with_message("the test ended its thread before it returned"),
@@ -141,9 +162,9 @@ struct TestJob {
       exec_time = data::Duration::between(*start, Clock::now());
     if (!nocapture)
       capture::install_capture(nullptr);
-    // A failure of a thread the test started and nobody joined counts as the test's own.
-    if (!payload)
-      payload = buffer->take_helper_failure();
+    counting.reset();
+    payload = test_payload(report::failure::end_test(buffer->failures, test.desc.name),
+                           std::move(payload));
     data::TestOutcome outcome =
         classify(test.desc, payload ? &*payload : nullptr, timing, exec_time);
     payload.reset();
@@ -162,16 +183,20 @@ void measure_benchmark(const settings::RunOptions& options, data::TestNumber num
   if (!options.nocapture)
     capture::install_capture(buffer);
   bench::BenchTimer timer(bench::BenchMode::Automatic);
-  auto payload = call_guarded(test.desc, [&]() -> data::TestResult {
-    if (test.function.kind == data::TestFunctionKind::FixedBench)
-      return test.function.fixed_bench(timer);
-    data::OwnedBenchFn callable = std::move(*test.function.owned_bench);
-    return callable(timer);
-  });
+  std::optional<report::failure::FailurePayload> payload;
+  {
+    const report::failure::TestFailuresScope counting(capture::failures_of(buffer));
+    payload = call_guarded(test.desc, [&]() -> data::TestResult {
+      if (test.function.kind == data::TestFunctionKind::FixedBench)
+        return test.function.fixed_bench(timer);
+      data::OwnedBenchFn callable = std::move(*test.function.owned_bench);
+      return callable(timer);
+    });
+  }
   if (!options.nocapture)
     capture::install_capture(nullptr);
-  if (!payload)
-    payload = buffer->take_helper_failure();
+  payload =
+      test_payload(report::failure::end_test(buffer->failures, test.desc.name), std::move(payload));
   data::TestOutcome outcome = payload ? data::TestOutcome::failed()
                                       : data::TestOutcome::measured(bench::bench_result(timer));
   sender.send(data::FinishedTest{number, test.desc, test.function.kind, std::move(outcome),
