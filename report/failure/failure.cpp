@@ -75,23 +75,28 @@ std::string payload_message(const FailurePayload& payload) {
 }
 
 FailurePayload payload_of_current_exception() {
+  // Nothing may escape from here: the caller is a catch handler that gives its test one result.
   try {
-    throw;
-  } catch (Failure& failure) {
-    return failure.take_payload();
-  } catch (const std::exception& error) {
-    const char* what = error.what();
-    if (what == nullptr)
-      return OpaquePayload{demangled(typeid(error)), true};
-    return std::string(what);
-  } catch (const std::string& text) {
-    return text;
-  } catch (const char* text) {
-    if (text != nullptr)
-      return std::string(text);
-    return OpaquePayload{current_type_name()};
+    try {
+      throw;
+    } catch (Failure& failure) {
+      return failure.take_payload();
+    } catch (const std::exception& error) {
+      const char* what = error.what();
+      if (what == nullptr)
+        return OpaquePayload{demangled(typeid(error)), true};
+      return std::string(what);
+    } catch (const std::string& text) {
+      return text;
+    } catch (const char* text) {
+      if (text != nullptr)
+        return std::string(text);
+      return OpaquePayload{current_type_name()};
+    } catch (...) {
+      return OpaquePayload{current_type_name()};
+    }
   } catch (...) {
-    return OpaquePayload{current_type_name()};
+    return std::string_view("(no memory for the exception's message)");
   }
 }
 

@@ -69,7 +69,7 @@ class Failure {
 
 // Inside a catch handler: the payload of the exception being handled. A Failure gives its own
 // payload, a std::exception its what() text, a std::string or a C string its text, anything else
-// (and a std::exception whose what() is null) its demangled type name.
+// (and a std::exception whose what() is null) its demangled type name. Never throws.
 FailurePayload payload_of_current_exception();
 
 // What the failure hook sees of a failure being raised.
