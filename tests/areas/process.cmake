@@ -11,3 +11,10 @@ endif()
 e2e_test(process_e2e_test process_test
   PROGRAMS process_fixture
   DEFINITIONS ${process_definitions})
+
+# Tests that exec, daemonise, fork children or take all memory, and how a failed run ends.
+fixture(process_ends_fixture)
+fixture(memory_limit_fixture)
+e2e_test(process_ends_e2e_test process_ends_test
+  PROGRAMS process_ends_fixture memory_limit_fixture
+  DEFINITIONS ${process_definitions})
