@@ -128,9 +128,9 @@ struct TestJob {
   bool nocapture;
   std::optional<data::TimingOptions> timing;
   // Made before the test runs and only filled in afterwards, so that a test that leaves no
-  // memory still gets its result through.
+  // memory still gets its result through; so is the message for a result that found none.
   data::FinishedTest finished;
-  std::string out_of_memory_message = "out of memory: the test's result could not be made in full";
+  std::string out_of_memory_message = "out of memory";
   process::TestThreadMark mark{};
 
   // The test's whole life on its thread: the result goes out only once nothing of the test can
@@ -221,9 +221,11 @@ void measure_benchmark(const settings::RunOptions& options, data::TestNumber num
 }
 
 // A test that keeps all memory to itself leaves none for the start of the next test's thread,
-// which the C library does not survive. So a run that has none left ends before it starts another
-// test, with a clear error. The block is larger than any that a thread keeps at hand for reuse,
-// so it has to come from the memory the process shares.
+// which the C library does not survive ("Fatal glibc error: ... out of memory"). So a run that
+// finds none left ends before it starts another test, with a clear error. The block is larger
+// than any that a thread keeps at hand for reuse, so it has to come from the memory the process
+// shares. It is the driver's memory that is tried; a new thread may draw on other memory, which
+// the check cannot see, so a thread start may still fail.
 void make_sure_memory_is_left() {
   constexpr std::size_t probe_size = 4096;
   void* probe = std::malloc(probe_size);
