@@ -41,7 +41,7 @@ bool ResultChannel::Sender::send(data::FinishedTest finished) {
       --state_->reserved;
     if (state_->receiver_gone)
       return false;
-    // Within the room held for it: no memory is needed.
+    // A first send goes into the room its sender held: no memory is needed.
     state_->queue.push_back(std::move(finished));
   }
   // Outside the lock, so that the woken receiver does not wait for it at once.
