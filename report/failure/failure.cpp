@@ -9,6 +9,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -323,7 +324,14 @@ bool report_failed_expectation(const FailurePayload& payload, SourceLocation loc
 }
 
 TestVerdict end_test(TestFailures& failures, std::string_view test_name) {
-  std::string name(test_name);
+  // A test may end with no memory left: its name only serves a later line, which then names no
+  // test, and the verdict itself needs none.
+  std::string name;
+  try {
+    name.assign(test_name);
+  } catch (const std::bad_alloc&) {
+    name.clear();
+  }
   std::lock_guard lock(failures.mutex);
   failures.ended = std::move(name);
   return {std::move(failures.first), std::exchange(failures.expectations, 0)};
