@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runner/test_record.h"
 
@@ -67,6 +69,16 @@ constexpr TestOptions combine_options(TestOptions first, More... more) {
 
 namespace detail {
 
+struct RegisteredTest;
+
+// One test of a registration whose tests are made when the program starts: the last part of
+// its name, after the registration's "suite::name::", and its function.
+struct GeneratedCase {
+  std::string name;
+  TestFunction function;
+};
+using GeneratedCases = std::vector<GeneratedCase>;
+
 // One registration, all constant: the compiler lays it down as data, so no code runs for it
 // before main and a file of many tests compiles in time proportional to their number. A
 // parameterised test registers one function per case.
@@ -77,11 +89,13 @@ struct RegisteredTest {
   std::uint32_t column;  // where the bare name starts
   std::uint32_t bare_name_length;
   TestOptions options;
-  FixedTestFn test;                         // a test, or
-  FixedBenchFn bench;                       // a benchmark
+  FixedTestFn test = nullptr;               // a test, or
+  FixedBenchFn bench = nullptr;             // a benchmark
   const FixedTestFn* case_tests = nullptr;  // a parameterised test's cases
   const char* const* case_names = nullptr;  // their names; null: case_0, case_1, ...
   std::uint32_t case_count = 0;
+  // Makes the cases of a test whose cases are known only at run time; called once, in main.
+  GeneratedCases (*generate)(const RegisteredTest&) = nullptr;
 };
 
 // The result of a registered test's body: an error when expectations of its thread failed.

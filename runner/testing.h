@@ -202,3 +202,6 @@ constexpr const char* const* names_or_null(const std::array<const char*, N>& nam
 }
 
 }  // namespace runner::detail
+
+// Forms that build on the ones above, each in a header of its own.
+#include "runner/generated_tests.h"

@@ -53,6 +53,16 @@ data::TestDescription description_of(const RegisteredTest& registered, std::stri
 }
 
 void add_registered(const RegisteredTest& registered, std::vector<data::TestRecord>& records) {
+  if (registered.generate != nullptr) {
+    for (auto& generated : registered.generate(registered)) {
+      data::TestRecord record;
+      record.desc =
+          description_of(registered, std::string(registered.name) + "::" + generated.name);
+      record.function = generated.function;
+      records.push_back(std::move(record));
+    }
+    return;
+  }
   if (registered.case_tests == nullptr) {
     data::TestRecord record;
     record.desc = description_of(registered, registered.name);

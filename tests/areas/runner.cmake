@@ -11,6 +11,7 @@ unit_test(classify_test)
 unit_test(capture_test)
 unit_test(concurrency_test)
 unit_test(writer_setup_test)
+unit_test(generated_tests_test)
 
 e2e_test(command_line_e2e_test command_line_test
   PROGRAMS maybes2 tallies4
@@ -73,3 +74,11 @@ fixture(prefixed_names)
 add_test(NAME Registration.PrefixedNamesAreEnough COMMAND prefixed_names)
 set_tests_properties(Registration.PrefixedNamesAreEnough PROPERTIES
   PASS_REGULAR_EXPRESSION "test result: ok\\. 6 passed; 0 failed")
+
+# The forms of writing tests beyond the plain ones: cases made at start-up, in programs that take
+# their main from testrunner::main; and a program whose cases cannot be made.
+add_executable(authoring_fixture fixtures/authoring/generated.cpp)
+target_link_libraries(authoring_fixture PRIVATE testrunner_main)
+add_executable(authoring_bad_cases fixtures/authoring/bad_cases.cpp)
+target_link_libraries(authoring_bad_cases PRIVATE testrunner_main)
+e2e_test(authoring_e2e_test authoring_test PROGRAMS authoring_fixture authoring_bad_cases)
