@@ -10,6 +10,7 @@
 #include "runner/process/fatal_signals.h"
 #include "runner/process/in_flight.h"
 #include "runner/run/classify.h"
+#include "runner/test_options.h"
 
 namespace runner::run {
 
@@ -41,21 +42,31 @@ using Clock = std::chrono::steady_clock;
   return data::TestResult::success();
 }
 
+std::optional<report::failure::FailurePayload> payload_of_result(const data::TestResult& result) {
+  if (result.is_success())
+    return std::nullopt;
+  // On a line of its own in the test's output, so the failures section shows why.
+  capture::write_through_capture(capture::StdStream::Err,
+                                 "the test returned an error: " + *result.error_text() + "\n");
+  return report::failure::FailurePayload(*result.error_text());
+}
+
 // Calls the test, catching every failure; gives the payload of a failure or of a returned
-// error, nothing on success. Exceptions raised without the runner's raise are reported here,
-// at the test's own location.
+// error, nothing on success or on a skip, which it leaves in `skipped`. Exceptions raised
+// without the runner's raise are reported here, at the test's own location.
 std::optional<report::failure::FailurePayload> call_guarded(
-    const data::TestDescription& desc, const std::function<data::TestResult()>& call) {
+    const data::TestDescription& desc, const std::function<data::TestResult()>& call,
+    std::optional<data::TestSkipped>& skipped) {
   try {
-    data::TestResult result = call();
-    if (result.is_success())
-      return std::nullopt;
-    // On a line of its own in the test's output, so the failures section shows why.
-    capture::write_through_capture(capture::StdStream::Err,
-                                   "the test returned an error: " + *result.error_text() + "\n");
-    return report::failure::FailurePayload(*result.error_text());
+    return payload_of_result(call());
   } catch (report::failure::Failure& failure) {
     return failure.take_payload();
+  } catch (data::TestSkipped& skip) {
+    // Checks that failed before the skip still fail the test.
+    if (auto failed = payload_of_result(::runner::detail::expectations_result()))
+      return failed;
+    skipped = std::move(skip);
+    return std::nullopt;
   } catch (...) {
     if (process::handling_thread_exit())
       throw;
@@ -124,8 +135,10 @@ struct TestJob {
     if (timing)
       start = Clock::now();
     std::optional<report::failure::FailurePayload> payload;
+    std::optional<data::TestSkipped> skipped;
     try {
-      payload = call_guarded(test.desc, [&] { return run_test_entry(test.function); });
+      payload = call_guarded(
+          test.desc, [&] { return run_test_entry(test.function); }, skipped);
     } catch (...) {
       // Only the unwinding of a test that ended its own thread gets here; the test still gets
       // its one result.
@@ -145,7 +158,8 @@ struct TestJob {
     if (!payload)
       payload = buffer->take_helper_failure();
     data::TestOutcome outcome =
-        classify(test.desc, payload ? &*payload : nullptr, timing, exec_time);
+        skipped && !payload ? classify_skip(test.desc, *skipped)
+                            : classify(test.desc, payload ? &*payload : nullptr, timing, exec_time);
     payload.reset();
     in_flight.end();  // the name moves into the result
     finished =
@@ -162,18 +176,23 @@ void measure_benchmark(const settings::RunOptions& options, data::TestNumber num
   if (!options.nocapture)
     capture::install_capture(buffer);
   bench::BenchTimer timer(bench::BenchMode::Automatic);
-  auto payload = call_guarded(test.desc, [&]() -> data::TestResult {
-    if (test.function.kind == data::TestFunctionKind::FixedBench)
-      return test.function.fixed_bench(timer);
-    data::OwnedBenchFn callable = std::move(*test.function.owned_bench);
-    return callable(timer);
-  });
+  std::optional<data::TestSkipped> skipped;
+  auto payload = call_guarded(
+      test.desc,
+      [&]() -> data::TestResult {
+        if (test.function.kind == data::TestFunctionKind::FixedBench)
+          return test.function.fixed_bench(timer);
+        data::OwnedBenchFn callable = std::move(*test.function.owned_bench);
+        return callable(timer);
+      },
+      skipped);
   if (!options.nocapture)
     capture::install_capture(nullptr);
   if (!payload)
     payload = buffer->take_helper_failure();
-  data::TestOutcome outcome = payload ? data::TestOutcome::failed()
-                                      : data::TestOutcome::measured(bench::bench_result(timer));
+  data::TestOutcome outcome = payload   ? data::TestOutcome::failed()
+                              : skipped ? classify_skip(test.desc, *skipped)
+                                        : data::TestOutcome::measured(bench::bench_result(timer));
   sender.send(data::FinishedTest{number, test.desc, test.function.kind, std::move(outcome),
                                  std::nullopt, buffer->take()});
 }

@@ -1,12 +1,15 @@
 // The forms of writing tests beyond the plain ones, as a program built with testrunner::main
-// lists and runs them: cases made at start-up.
+// lists and runs them: cases made at start-up, tests that skip themselves.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/golden.h"
+#include "tests/support/scratch.h"
 #include "tests/support/spawn.h"
 
 namespace {
@@ -68,6 +71,58 @@ TEST(Authoring, CasesThatCannotBeMadeStopTheProgram) {
               "the cases of broken::reads could not be made: samples/ is missing\n"
               "note: run with `TEST_BACKTRACE=1` environment variable to display a backtrace\n");
   }
+}
+
+// A skipped test reads as an ignored one with that reason, in the formats the goldens leave out
+// too; it ran, so its time is shown.
+TEST(Authoring, ASkipReadsAsAnIgnoreInEveryFormat) {
+  const std::vector<std::string> one = {"--exact", "skips::with_reason"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), one.begin(), one.end());
+    return run(AUTHORING_FIXTURE_PATH, more);
+  };
+  const auto terse = with({"-q"});
+  EXPECT_EQ(terse.exit_code, 0) << terse.err;
+  EXPECT_TRUE(terse.out.ends_with("; 1 ignored; 0 measured; 21 filtered out; finished in " +
+                                  std::string("0.00s\n\ntest: skips::with_reason, ignore_message: "
+                                              "no network here\n\n")))
+      << terse.out;
+  const auto junit = with({"-Zunstable-options", "--format", "junit"});
+  EXPECT_EQ(junit.exit_code, 0) << junit.err;
+  EXPECT_NE(junit.out.find("failures=\"0\" tests=\"1\" skipped=\"1\" ><system-out/>"),
+            std::string::npos)
+      << junit.out;
+  testsupport::TempDir dir("authoring_skip");
+  const auto log_path = (dir.path() / "log.txt").string();
+  const auto logged = with({"--logfile", log_path});
+  EXPECT_EQ(logged.exit_code, 0) << logged.err;
+  std::ifstream log(log_path);
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_EQ(text.str(), "ignored: no network here skips::with_reason\n");
+  const auto timed = with({"-Zunstable-options", "--report-time"});
+  EXPECT_TRUE(std::regex_search(
+      timed.out,
+      std::regex("\ntest skips::with_reason \\.\\.\\. ignored, no network here <[0-9.]+s>\n")))
+      << timed.out;
+}
+
+TEST(Authoring, ABenchmarkSkipsWhenMeasuredToo) {
+  const auto r = run(AUTHORING_FIXTURE_PATH, {"--bench", "--exact", "skips::bench_without_data"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\ntest skips::bench_without_data ... ignored, no data to measure\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// With ignored tests included, a test marked ignored runs; when it skips without a reason, the
+// mark's reason is not shown for it.
+TEST(Authoring, ASkipWithoutReasonShowsNoneEvenWhenMarkedIgnored) {
+  const auto r =
+      run(AUTHORING_FIXTURE_PATH, {"--include-ignored", "--exact", "skips::marked_ignored_too"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\ntest skips::marked_ignored_too ... ignored\n"), std::string::npos)
+      << r.out;
 }
 
 }  // namespace
