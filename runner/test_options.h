@@ -4,6 +4,8 @@
 //   TR_TEST(parser, slow_case, runner::ignore("takes a minute")) { ... }
 //   TR_TEST(parser, refuses_junk, runner::should_panic("invalid digit")) { ... }
 //   TR_TEST(parser, end_to_end, runner::kind(runner::TestKind::Integration)) { ... }
+//   TR_TEST(cache, writes_the_file, runner::exclusive("cache file")) { ... }
+//   TR_TEST(process, changes_directory, runner::alone()) { ... }
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,9 @@ struct TestOptions {
   bool ignore = false;
   const char* ignore_message = nullptr;  // none when null
   PanicExpectation::Kind expectation = PanicExpectation::Kind::None;
-  const char* expected_text = nullptr;  // the substring of WithSubstring
+  const char* expected_text = nullptr;    // the substring of WithSubstring
+  const char* exclusive_group = nullptr;  // none when null
+  bool alone = false;
 };
 
 // Not run unless ignored tests are asked for; the message says why.
@@ -48,6 +52,22 @@ constexpr TestOptions kind(TestKind test_kind) {
   return options;
 }
 
+// Never runs at the same time as another test of the same group, for tests that share
+// something (a file, an environment variable, a port) and would disturb each other.
+constexpr TestOptions exclusive(const char* group) {
+  TestOptions options;
+  options.exclusive_group = group;
+  return options;
+}
+
+// Runs while no other test runs, for a test that changes what every test sees (the working
+// directory, a process-wide setting).
+constexpr TestOptions alone() {
+  TestOptions options;
+  options.alone = true;
+  return options;
+}
+
 constexpr TestOptions combine_options() {
   return {};
 }
@@ -64,6 +84,9 @@ constexpr TestOptions combine_options(TestOptions first, More... more) {
     rest.expectation = first.expectation;
     rest.expected_text = first.expected_text;
   }
+  if (rest.exclusive_group == nullptr)
+    rest.exclusive_group = first.exclusive_group;
+  rest.alone = rest.alone || first.alone;
   return rest;
 }
 

@@ -49,6 +49,9 @@ data::TestDescription description_of(const RegisteredTest& registered, std::stri
   } else if (registered.options.expectation == data::PanicExpectation::Kind::Any) {
     desc.failure_expectation = data::PanicExpectation::any();
   }
+  if (registered.options.exclusive_group != nullptr)
+    desc.exclusive_group = registered.options.exclusive_group;
+  desc.alone = registered.options.alone;
   return desc;
 }
 

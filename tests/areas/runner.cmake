@@ -7,6 +7,7 @@ target_compile_definitions(help_test PRIVATE
 unit_test(selection_test)
 unit_test(shuffle_test)
 unit_test(schedule_test)
+unit_test(exclusion_test)
 unit_test(classify_test)
 unit_test(capture_test)
 unit_test(concurrency_test)
@@ -83,4 +84,8 @@ add_executable(authoring_fixture fixtures/authoring/generated.cpp fixtures/autho
 target_link_libraries(authoring_fixture PRIVATE testrunner_main)
 add_executable(authoring_bad_cases fixtures/authoring/bad_cases.cpp)
 target_link_libraries(authoring_bad_cases PRIVATE testrunner_main)
-e2e_test(authoring_e2e_test authoring_test PROGRAMS authoring_fixture authoring_bad_cases)
+# Tests that must not run side by side, run in parallel many times.
+add_executable(exclusive_fixture fixtures/authoring/exclusive.cpp)
+target_link_libraries(exclusive_fixture PRIVATE testrunner_main)
+e2e_test(authoring_e2e_test authoring_test
+  PROGRAMS authoring_fixture authoring_bad_cases exclusive_fixture)

@@ -1,5 +1,6 @@
 // The forms of writing tests beyond the plain ones, as a program built with testrunner::main
-// lists and runs them: cases made at start-up, tests that skip themselves.
+// lists and runs them: cases made at start-up, tests that skip themselves, printers of values and
+// tests that must not run side by side.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -123,6 +124,48 @@ TEST(Authoring, ASkipWithoutReasonShowsNoneEvenWhenMarkedIgnored) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("\ntest skips::marked_ignored_too ... ignored\n"), std::string::npos)
       << r.out;
+}
+
+// Writers of one file, and a test that must be the only one running: with more threads than
+// tests, every run of them would collide somewhere unless the loop keeps them apart.
+TEST(Authoring, ExclusiveTestsNeverRunSideBySide) {
+  testsupport::TempDir dir("authoring_exclusive");
+  testsupport::SpawnOptions options;
+  options.args = {"--test-threads", "8"};
+  options.env = testsupport::clean_env();
+  options.env["EXCLUSIVE_FIXTURE_FILE"] = (dir.path() / "shared.txt").string();
+  for (int run = 0; run < 30; ++run) {
+    const auto r = testsupport::spawn(EXCLUSIVE_FIXTURE_PATH, options);
+    ASSERT_EQ(r.exit_code, 0) << "run " << run << ":\n" << r.out << r.err;
+    ASSERT_NE(r.out.find("\ntest result: ok. 7 passed; 0 failed;"), std::string::npos) << r.out;
+  }
+  // A default group for the tests that name none keeps those apart too, and the rest as before.
+  options.env["TEST_EXCLUSIVE_DEFAULT"] = "serial";
+  for (int run = 0; run < 5; ++run) {
+    const auto r = testsupport::spawn(EXCLUSIVE_FIXTURE_PATH, options);
+    ASSERT_EQ(r.exit_code, 0) << "run " << run << ":\n" << r.out << r.err;
+  }
+}
+
+// The JSON listing names a test's group and whether it runs alone; the other formats list as
+// before.
+TEST(Authoring, ListingShowsExclusiveGroupsInJsonOnly) {
+  const auto listed = run(EXCLUSIVE_FIXTURE_PATH, {"--list"});
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_TRUE(testsupport::matches_expected("authoring/exclusive_listing.txt", listed.out));
+  const auto json =
+      run(EXCLUSIVE_FIXTURE_PATH, {"--list", "-Zunstable-options", "--format", "json"});
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_TRUE(testsupport::matches_expected("authoring/exclusive_listing.jsonl", json.out));
+  testsupport::SpawnOptions options;
+  options.args = {"--list", "-Zunstable-options", "--format", "json", "plain::takes_a_while_too"};
+  options.env = testsupport::clean_env();
+  options.env["UNSTABLE_BOOTSTRAP"] = "1";
+  options.env["TEST_EXCLUSIVE_DEFAULT"] = "serial";
+  const auto defaulted = testsupport::spawn(EXCLUSIVE_FIXTURE_PATH, options);
+  EXPECT_NE(defaulted.out.find("\"end_col\": 33, \"exclusive_group\": \"serial\" }\n"),
+            std::string::npos)
+      << defaulted.out;
 }
 
 }  // namespace
