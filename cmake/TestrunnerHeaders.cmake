@@ -4,6 +4,7 @@ set(TESTRUNNER_PUBLIC_HEADERS
   runner/testing.h
   runner/generated_tests.h
   runner/skip.h
+  runner/typed_tests.h
   runner/run_test_table.h
   runner/test_record.h
   runner/test_options.h

@@ -206,3 +206,4 @@ constexpr const char* const* names_or_null(const std::array<const char*, N>& nam
 // Forms that build on the ones above, each in a header of its own.
 #include "runner/generated_tests.h"
 #include "runner/skip.h"
+#include "runner/typed_tests.h"

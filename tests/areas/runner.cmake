@@ -77,10 +77,10 @@ set_tests_properties(Registration.PrefixedNamesAreEnough PROPERTIES
   PASS_REGULAR_EXPRESSION "test result: ok\\. 6 passed; 0 failed")
 
 # The forms of writing tests beyond the plain ones: cases made at start-up, in programs that take
-# their main from testrunner::main, tests that skip themselves and printers of values; and a
-# program whose cases cannot be made.
+# their main from testrunner::main, typed tests, tests that skip themselves and printers of
+# values; and a program whose cases cannot be made.
 add_executable(authoring_fixture fixtures/authoring/generated.cpp fixtures/authoring/skip.cpp
-  fixtures/authoring/printer.cpp)
+  fixtures/authoring/printer.cpp fixtures/authoring/typed.cpp)
 target_link_libraries(authoring_fixture PRIVATE testrunner_main)
 add_executable(authoring_bad_cases fixtures/authoring/bad_cases.cpp)
 target_link_libraries(authoring_bad_cases PRIVATE testrunner_main)

@@ -84,7 +84,7 @@ TEST(Authoring, ASkipReadsAsAnIgnoreInEveryFormat) {
   };
   const auto terse = with({"-q"});
   EXPECT_EQ(terse.exit_code, 0) << terse.err;
-  EXPECT_TRUE(terse.out.ends_with("; 1 ignored; 0 measured; 22 filtered out; finished in " +
+  EXPECT_TRUE(terse.out.ends_with("; 1 ignored; 0 measured; 30 filtered out; finished in " +
                                   std::string("0.00s\n\ntest: skips::with_reason, ignore_message: "
                                               "no network here\n\n")))
       << terse.out;

@@ -1,7 +1,8 @@
 // Cases made at start-up: the combinations of lists, the names cases get, and which elements
-// are moved or copied into their tests.
+// are moved or copied into their tests; and the names of typed tests' cases.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -9,7 +10,32 @@
 
 #include "runner/testing.h"
 
+namespace typed {
+struct Named {};
+struct Unnamed {};
+}  // namespace typed
+
+template <>
+inline constexpr std::string_view runner::type_name<typed::Named> = "chosen name";
+
 namespace {
+
+TEST(TypedCaseNames, AreTheTypesNamesFitForATestName) {
+  using runner::detail::typed_case_name;
+  EXPECT_EQ(typed_case_name<int>(), "int");
+  EXPECT_EQ(typed_case_name<unsigned long>(), "unsigned_long");
+  EXPECT_EQ(typed_case_name<int*>(), "int_ptr");
+  EXPECT_EQ(typed_case_name<const char**>(), "char_const_ptr_ptr");
+  EXPECT_EQ(typed_case_name<std::string>(), "std_string");
+  EXPECT_EQ(typed_case_name<std::basic_string<char16_t>>(),
+            "std_basic_string_char16_t_std_char_traits_char16_t_std_allocator_char16_t");
+  EXPECT_EQ(typed_case_name<typed::Unnamed>(), "typed_Unnamed");
+  using Map = std::map<int, typed::Unnamed*>;
+  EXPECT_TRUE(typed_case_name<Map>().starts_with("std_map_int_typed_Unnamed_ptr_std_less_int"))
+      << typed_case_name<Map>();
+  // A name the program chose is taken as it is.
+  EXPECT_EQ(typed_case_name<typed::Named>(), "chosen name");
+}
 
 TEST(Product, CombinesInOrderWithTheFirstListSlowest) {
   const std::vector<int> numbers = {1, 2};
