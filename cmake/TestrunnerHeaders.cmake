@@ -5,6 +5,7 @@ set(TESTRUNNER_PUBLIC_HEADERS
   runner/generated_tests.h
   runner/skip.h
   runner/typed_tests.h
+  runner/set_up.h
   runner/run_test_table.h
   runner/test_record.h
   runner/test_options.h

@@ -10,6 +10,7 @@
 #include "runner/process/fatal_signals.h"
 #include "runner/process/in_flight.h"
 #include "runner/run/classify.h"
+#include "runner/run/set_up.h"
 #include "runner/test_options.h"
 
 namespace runner::run {
@@ -78,6 +79,21 @@ std::optional<report::failure::FailurePayload> call_guarded(
   }
 }
 
+// A tear-down that fails after the test's call fails the test, unless the call did already.
+void leave_shared_set_ups_guarded(const data::TestDescription& desc,
+                                  std::optional<report::failure::FailurePayload>& payload) {
+  std::optional<data::TestSkipped> not_skipped;
+  auto left = call_guarded(
+      desc,
+      [&] {
+        leave_shared_set_ups(desc);
+        return data::TestResult::success();
+      },
+      not_skipped);
+  if (left && !payload)
+    payload = std::move(left);
+}
+
 // What a test did to the standard streams stays with it: the next test starts from the state the
 // streams are created with. The driver's thread does it before it starts each test, and writes
 // only what differs, so tests running meanwhile that leave the streams alone see no change.
@@ -138,7 +154,12 @@ struct TestJob {
     std::optional<data::TestSkipped> skipped;
     try {
       payload = call_guarded(
-          test.desc, [&] { return run_test_entry(test.function); }, skipped);
+          test.desc,
+          [&] {
+            enter_shared_set_ups(test.desc);
+            return run_test_entry(test.function);
+          },
+          skipped);
     } catch (...) {
       // Only the unwinding of a test that ended its own thread gets here; the test still gets
       // its one result.
@@ -152,6 +173,7 @@ struct TestJob {
     std::optional<data::Duration> exec_time;
     if (start)
       exec_time = data::Duration::between(*start, Clock::now());
+    leave_shared_set_ups_guarded(test.desc, payload);
     if (!nocapture)
       capture::install_capture(nullptr);
     // A failure of a thread the test started and nobody joined counts as the test's own.
@@ -180,12 +202,14 @@ void measure_benchmark(const settings::RunOptions& options, data::TestNumber num
   auto payload = call_guarded(
       test.desc,
       [&]() -> data::TestResult {
+        enter_shared_set_ups(test.desc);
         if (test.function.kind == data::TestFunctionKind::FixedBench)
           return test.function.fixed_bench(timer);
         data::OwnedBenchFn callable = std::move(*test.function.owned_bench);
         return callable(timer);
       },
       skipped);
+  leave_shared_set_ups_guarded(test.desc, payload);
   if (!options.nocapture)
     capture::install_capture(nullptr);
   if (!payload)

@@ -6,6 +6,7 @@
 
 #include "runner/run/job.h"
 #include "runner/run/result_channel.h"
+#include "runner/run/set_up.h"
 
 namespace runner::run {
 
@@ -228,6 +229,14 @@ std::optional<std::size_t> next_to_start(std::span<const NumberedTest> waiting,
 
 data::IoStatus run_selection(const settings::RunOptions& options, Selection& selection,
                              const EventHandler& handle_event, const LoopSettings& settings) {
+  std::vector<const data::TestDescription*> runnable;
+  for (const auto& [number, record] : selection.tests) {
+    if (options.run_tests && !record->desc.ignore)
+      runnable.push_back(&record->desc);
+  }
+  for (const auto& [number, record] : selection.benchmarks)
+    runnable.push_back(&record->desc);
+  plan_shared_set_ups(runnable);
   ResultChannel channel;
   data::IoStatus status =
       settings.concurrency <= 1
@@ -244,6 +253,7 @@ data::IoStatus run_selection(const settings::RunOptions& options, Selection& sel
     if (auto error = finish_serially(std::move(thread), channel, handle_event))
       return error;
   }
+  finish_shared_set_ups();
   return sync_output(handle_event);
 }
 

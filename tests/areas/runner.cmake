@@ -87,5 +87,10 @@ target_link_libraries(authoring_bad_cases PRIVATE testrunner_main)
 # Tests that must not run side by side, run in parallel many times.
 add_executable(exclusive_fixture fixtures/authoring/exclusive.cpp)
 target_link_libraries(exclusive_fixture PRIVATE testrunner_main)
+# Set-ups shared by a suite and by the run, and one that fails for the whole run.
+add_executable(set_up_fixture fixtures/authoring/set_up.cpp)
+target_link_libraries(set_up_fixture PRIVATE testrunner_main)
+add_executable(set_up_fails fixtures/authoring/set_up_fails.cpp)
+target_link_libraries(set_up_fails PRIVATE testrunner_main)
 e2e_test(authoring_e2e_test authoring_test
-  PROGRAMS authoring_fixture authoring_bad_cases exclusive_fixture)
+  PROGRAMS authoring_fixture authoring_bad_cases exclusive_fixture set_up_fixture set_up_fails)

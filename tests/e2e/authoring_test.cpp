@@ -1,6 +1,6 @@
 // The forms of writing tests beyond the plain ones, as a program built with testrunner::main
-// lists and runs them: cases made at start-up, tests that skip themselves, printers of values and
-// tests that must not run side by side.
+// lists and runs them: cases made at start-up, tests that skip themselves, printers of values,
+// tests that must not run side by side, and set-ups shared by a suite or the whole run.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -166,6 +166,53 @@ TEST(Authoring, ListingShowsExclusiveGroupsInJsonOnly) {
   EXPECT_NE(defaulted.out.find("\"end_col\": 33, \"exclusive_group\": \"serial\" }\n"),
             std::string::npos)
       << defaulted.out;
+}
+
+// What a suite's and the run's set-ups print goes with the first test that needs them, their
+// tear-downs' with the last; a failed set-up fails every test it covers, a failed tear-down the
+// last one.
+TEST(Authoring, SharedSetUpsRunOnceAroundTheTestsTheyCover) {
+  const auto r = run(SET_UP_FIXTURE_PATH, {"--test-threads", "1", "--show-output"});
+  EXPECT_EQ(r.exit_code, 101) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(
+      testsupport::matches_expected("authoring/set_up.txt", testsupport::normalize_times(r.out)));
+  const auto json =
+      run(SET_UP_FIXTURE_PATH, {"--test-threads", "1", "-Zunstable-options", "--format", "json"});
+  EXPECT_EQ(json.exit_code, 101) << json.err;
+  EXPECT_TRUE(testsupport::matches_expected("authoring/set_up.jsonl", without_times(json.out)));
+  const auto failed = run(SET_UP_FAILS_PATH, {"--test-threads", "1"});
+  EXPECT_EQ(failed.exit_code, 101) << failed.err;
+  EXPECT_TRUE(testsupport::matches_expected("authoring/set_up_fails.txt",
+                                            testsupport::normalize_times(failed.out)));
+}
+
+// In parallel the suite's tests wait for its set-up, which runs once, as its tear-down does.
+TEST(Authoring, SharedSetUpsRunOnceInParallelToo) {
+  for (int run_number = 0; run_number < 10; ++run_number) {
+    const auto r = run(SET_UP_FIXTURE_PATH, {"--test-threads", "8", "--show-output"});
+    ASSERT_EQ(r.exit_code, 101) << r.err;
+    ASSERT_NE(r.out.find("\ntest result: FAILED. 4 passed; 3 failed;"), std::string::npos) << r.out;
+    for (const std::string line : {"\nsuite set up\n", "\nsuite torn down\n",
+                                   "\nenvironment set up\n", "\nenvironment torn down\n"}) {
+      const auto first = r.out.find(line);
+      ASSERT_NE(first, std::string::npos) << line << r.out;
+      ASSERT_EQ(r.out.find(line, first + 1), std::string::npos) << line << r.out;
+    }
+  }
+}
+
+// A single test of a suite is its first and its last; tests that do not run set nothing up.
+TEST(Authoring, SharedSetUpsFollowTheSelection) {
+  const auto one = run(SET_UP_FIXTURE_PATH, {"--exact", "Database::inserts_rows", "--show-output"});
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_NE(one.out.find("---- Database::inserts_rows stdout ----\nenvironment set up\nsuite set "
+                         "up\nsuite torn down\nenvironment torn down\n"),
+            std::string::npos)
+      << one.out;
+  const auto none = run(SET_UP_FIXTURE_PATH, {"--bench", "--show-output"});
+  EXPECT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out.find("set up"), std::string::npos) << none.out;
 }
 
 }  // namespace
