@@ -11,3 +11,7 @@ endif()
 e2e_test(process_e2e_test process_test
   PROGRAMS process_fixture
   DEFINITIONS ${process_definitions})
+
+# A run that SIGTERM, SIGINT or SIGHUP asks to stop, end to end.
+fixture(termination_fixture)
+e2e_test(termination_e2e_test termination_test PROGRAMS termination_fixture)
