@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -37,8 +38,17 @@ struct Route {
   std::thread reader;
 };
 
-Route route;
+// Never destroyed: a child forked by a test may end through exit() with the reader still
+// running in its parent.
+Route& route = *new Route;
 std::atomic<bool> routing{false};
+// Set in a child forked by a test: the route, its reader and its lock are the parent's.
+std::atomic<bool> forked{false};
+
+void forget_route_in_child() {
+  forked.store(true, std::memory_order_relaxed);
+  routing.store(false, std::memory_order_relaxed);
+}
 std::atomic<int> report_copy{STDOUT_FILENO};
 
 void close_descriptor(int& fd) {
@@ -130,6 +140,8 @@ bool start_routing() {
     close_descriptor(route.wake_write);
     return false;
   }
+  static const bool fork_handler = pthread_atfork(nullptr, nullptr, &forget_route_in_child) == 0;
+  static_cast<void>(fork_handler);
   std::fflush(stdout);
   // Without close-on-exec, so child processes write into the pipe too.
   if (::dup2(route.pipe_write, STDOUT_FILENO) < 0)
@@ -184,7 +196,8 @@ int report_descriptor() noexcept {
 }
 
 void deliver_routed_output(const CaptureBuffer* capture) {
-  if (capture == nullptr || !routing.load(std::memory_order_acquire))
+  if (capture == nullptr || !routing.load(std::memory_order_acquire) ||
+      forked.load(std::memory_order_relaxed))
     return;
   std::lock_guard lock(route.mutex);
   if (route.captures.size() == 1 && route.captures.front() == capture)
@@ -203,6 +216,10 @@ RoutedTest::RoutedTest(const CaptureRef& capture) {
 void RoutedTest::end() {
   if (!registered_)
     return;
+  if (forked.load(std::memory_order_relaxed)) {
+    registered_ = false;
+    return;
+  }
   {
     std::lock_guard lock(route.mutex);
     if (route.captures.size() == 1)

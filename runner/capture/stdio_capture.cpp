@@ -14,8 +14,9 @@
 
 #include "runner/capture/output_capture.h"
 
-// The C library's own fflush under its other name.
+// The C library's own fflush and fclose under their other names.
 extern "C" int _IO_fflush(std::FILE* stream);
+extern "C" int _IO_fclose(std::FILE* stream);
 
 // fflush of stdout or stderr (or of every stream) is a point where a thread's captured bytes must
 // reach its capture, as std::flush is; C stdio tells the streams' write function nothing of it.
@@ -107,9 +108,14 @@ using Close = int (*)(std::FILE*);
 // moving descriptor 1 or 2 along when it opens a file. The test's output through it is not
 // captured from then on; the next test gets the routed stream and the descriptor back.
 std::FILE* reopen(Reopen next, const char* path, const char* mode, std::FILE* stream) {
+  if (next == nullptr) {
+    // A fully static program, whose C library's freopen did not take the place of this one.
+    errno = ENOSYS;
+    return nullptr;
+  }
   RoutedStream* self = routed_stream(stream);
-  if (self == nullptr || next == nullptr)
-    return next != nullptr ? next(path, mode, stream) : nullptr;
+  if (self == nullptr)
+    return next(path, mode, stream);
   flush_thread_output();
   std::lock_guard lock(reopen_mutex);
   if (self->saved_fd < 0)
@@ -123,7 +129,7 @@ std::FILE* reopen(Reopen next, const char* path, const char* mode, std::FILE* st
 int close_routed(Close next, std::FILE* stream) {
   RoutedStream* self = routed_stream(stream);
   if (self == nullptr)
-    return next != nullptr ? next(stream) : EOF;
+    return next != nullptr ? next(stream) : _IO_fclose(stream);
   flush_thread_output();
   const int flushed = _IO_fflush(stream);
   self->closed.store(true, std::memory_order_relaxed);

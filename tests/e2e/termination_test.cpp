@@ -1,6 +1,6 @@
 // A run asked to stop by SIGTERM, SIGINT or SIGHUP: the tests in flight are named with their
 // output, the report ends with what finished and those tests as failed, and the process dies of
-// the signal; a second signal ends it at once; a child forked by a test dies of it as usual.
+// the signal; a second signal ends it at once; a child forked by a test ends as usual.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -56,7 +56,7 @@ TEST(Termination, TheReportEndsWithWhatFinishedInEveryFormat) {
                 "test stop::b_sends_the_signal ... FAILED\n\nfailures:\n\n" +
                     section("stop::b_sends_the_signal", "note: " + message + "\n") +
                     "\nfailures:\n    stop::b_sends_the_signal\n\n"
-                    "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 4 filtered "
+                    "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 5 filtered "
                     "out; finished in X.XXs\n\n");
     } else if (c.format == "json") {
       auto events = testsupport::pipe_through(
@@ -102,7 +102,8 @@ TEST(Termination, ASecondSignalEndsTheProcessAtOnce) {
                 section("twice::sends_it_twice", "sending it twice\n"));
 }
 
-TEST(Termination, AForkedChildDiesOfTheSignal) {
+// A child forked by a test dies of SIGTERM and ends through exit() as any process does.
+TEST(Termination, AForkedChildEndsAsUsual) {
   SpawnResult r = run({"forked::"});
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.err, "");
