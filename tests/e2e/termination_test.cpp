@@ -102,9 +102,11 @@ TEST(Termination, ASecondSignalEndsTheProcessAtOnce) {
                 section("twice::sends_it_twice", "sending it twice\n"));
 }
 
-// A child forked by a test dies of SIGTERM and ends through exit() as any process does.
+// A child forked by a test dies of SIGTERM and ends through exit() as any process does. (The
+// leak checker would take the parent's memory for the child's leaks.)
 TEST(Termination, AForkedChildEndsAsUsual) {
-  SpawnResult r = run({"forked::"});
+  SpawnResult r = testsupport::run(TERMINATION_FIXTURE_PATH, {"forked::"},
+                                   {{"ASAN_OPTIONS", "detect_leaks=0"}});
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.err, "");
 }
