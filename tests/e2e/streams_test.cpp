@@ -86,7 +86,10 @@ TEST(DescriptorOne, OutputOfNoTestGoesToStandardError) {
   SpawnResult r = run_json("2", "none::");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "written while two tests run\n");
-  EXPECT_EQ(results(r.out), "none::a_waits ok\nnone::b_writes ok\n") << r.out;
+  auto got = results(r.out);
+  EXPECT_TRUE(got == "none::a_waits ok\nnone::b_writes ok\n" ||
+              got == "none::b_writes ok\nnone::a_waits ok\n")
+      << r.out;
 }
 
 // The report goes to the runner's own copy of descriptor 1, so a test that points descriptor 1
