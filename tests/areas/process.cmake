@@ -14,4 +14,6 @@ e2e_test(process_e2e_test process_test
 
 # A run that SIGTERM, SIGINT or SIGHUP asks to stop, end to end.
 fixture(termination_fixture)
-e2e_test(termination_e2e_test termination_test PROGRAMS termination_fixture)
+e2e_test(termination_e2e_test termination_test
+  PROGRAMS termination_fixture
+  DEFINITIONS ${process_definitions})

@@ -103,10 +103,15 @@ TEST(Termination, ASecondSignalEndsTheProcessAtOnce) {
 }
 
 // A child forked by a test dies of SIGTERM and ends through exit() as any process does. (The
-// leak checker would take the parent's memory for the child's leaks.)
+// leak checker would take the parent's memory for the child's leaks; a thread sanitizer does not
+// deliver signals to the child of a process with threads.)
 TEST(Termination, AForkedChildEndsAsUsual) {
-  SpawnResult r = testsupport::run(TERMINATION_FIXTURE_PATH, {"forked::"},
-                                   {{"ASAN_OPTIONS", "detect_leaks=0"}});
+  std::vector<std::string> tests = {"--exact", "forked::child_exits"};
+#if !SANITIZED_BUILD
+  tests.push_back("forked::child_dies_of_it");
+#endif
+  SpawnResult r =
+      testsupport::run(TERMINATION_FIXTURE_PATH, tests, {{"ASAN_OPTIONS", "detect_leaks=0"}});
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.err, "");
 }
