@@ -29,9 +29,10 @@ constexpr int no_descriptor = -1;
 // in the order they were written, and a test that ends takes what it wrote before anyone else.
 struct Route {
   std::mutex mutex;
-  int pipe_read = no_descriptor;   // non-blocking
-  int pipe_write = no_descriptor;  // the runner's own copy, to restore descriptor 1 from
-  int wake_read = no_descriptor;   // readable when the reader is to stop
+  int pipe_read = no_descriptor;  // non-blocking
+  // Kept open, so the pipe never ends for the reader while no descriptor 1 points at it.
+  int pipe_write = no_descriptor;
+  int wake_read = no_descriptor;  // readable when the reader is to stop
   int wake_write = no_descriptor;
   std::vector<CaptureBuffer*> captures;  // of the tests in flight
   std::array<char, 64 * 1024> room;
@@ -45,16 +46,24 @@ std::atomic<bool> routing{false};
 // Set in a child forked by a test: the route, its reader and its lock are the parent's.
 std::atomic<bool> forked{false};
 
+std::atomic<int> report_copy{STDOUT_FILENO};
+
 void forget_route_in_child() {
   forked.store(true, std::memory_order_relaxed);
   routing.store(false, std::memory_order_relaxed);
 }
-std::atomic<int> report_copy{STDOUT_FILENO};
 
 void close_descriptor(int& fd) {
   if (fd != no_descriptor)
     ::close(fd);
   fd = no_descriptor;
+}
+
+void close_pipes() {
+  close_descriptor(route.pipe_read);
+  close_descriptor(route.pipe_write);
+  close_descriptor(route.wake_read);
+  close_descriptor(route.wake_write);
 }
 
 // With one test in flight its capture gets the bytes, after what its threads printed before
@@ -67,9 +76,8 @@ void deliver_locked(std::string_view bytes) {
   report::failure::write_stderr_raw(bytes);
 }
 
-// Reads what the pipe holds, no more than `limit` bytes; gives false when it held nothing.
-bool read_some_locked(std::size_t limit) {
-  bool any = false;
+// Reads what the pipe holds, no more than `limit` bytes.
+void read_some_locked(std::size_t limit) {
   while (limit != 0) {
     const ssize_t n =
         ::read(route.pipe_read, route.room.data(), std::min(limit, route.room.size()));
@@ -77,11 +85,9 @@ bool read_some_locked(std::size_t limit) {
       continue;
     if (n <= 0)
       break;
-    any = true;
     deliver_locked({route.room.data(), static_cast<std::size_t>(n)});
     limit -= static_cast<std::size_t>(n);
   }
-  return any;
 }
 
 // What the pipe holds right now: a writer that goes on writing cannot keep a reader here.
@@ -119,33 +125,39 @@ bool make_pipe(int& read_end, int& write_end) {
   return true;
 }
 
-// Descriptor 1 becomes the pipe; what C stdio holds for the former one goes there first.
+void stop_reader() {
+  if (!route.reader.joinable())
+    return;
+  // The wake pipe is empty, so the byte goes in.
+  while (::write(route.wake_write, "", 1) < 0 && errno == EINTR) {
+  }
+  route.reader.join();
+}
+
+// Descriptor 1 becomes the pipe, after what C stdio still holds went to the former one.
 bool start_routing() {
   if (!make_pipe(route.pipe_read, route.pipe_write))
     return false;
   if (!make_pipe(route.wake_read, route.wake_write) ||
       ::fcntl(route.pipe_read, F_SETFL, O_NONBLOCK) != 0) {
-    close_descriptor(route.pipe_read);
-    close_descriptor(route.pipe_write);
-    close_descriptor(route.wake_read);
-    close_descriptor(route.wake_write);
+    close_pipes();
     return false;
   }
   try {
     route.reader = std::thread(&read_until_stopped);
   } catch (const std::system_error&) {
-    close_descriptor(route.pipe_read);
-    close_descriptor(route.pipe_write);
-    close_descriptor(route.wake_read);
-    close_descriptor(route.wake_write);
+    close_pipes();
     return false;
   }
   static const bool fork_handler = pthread_atfork(nullptr, nullptr, &forget_route_in_child) == 0;
   static_cast<void>(fork_handler);
   std::fflush(stdout);
   // Without close-on-exec, so child processes write into the pipe too.
-  if (::dup2(route.pipe_write, STDOUT_FILENO) < 0)
-    return false;  // the reader is stopped by the destructor
+  if (::dup2(route.pipe_write, STDOUT_FILENO) < 0) {
+    stop_reader();
+    close_pipes();
+    return false;
+  }
   routing.store(true, std::memory_order_release);
   return true;
 }
@@ -159,10 +171,6 @@ DescriptorRoute::DescriptorRoute(bool route_output) {
   report_fd_ = copy;
   report_copy.store(copy, std::memory_order_release);
   routed_ = route_output && start_routing();
-  if (route_output && !routed_ && route.reader.joinable()) {
-    ::write(route.wake_write, "", 1);
-    route.reader.join();
-  }
 }
 
 DescriptorRoute::~DescriptorRoute() {
@@ -171,19 +179,11 @@ DescriptorRoute::~DescriptorRoute() {
     routing.store(false, std::memory_order_release);
     ::dup2(report_fd_, STDOUT_FILENO);
   }
-  if (route.reader.joinable()) {
-    // The byte lands in an empty pipe; a failed write still closes the reader's wait below.
-    while (::write(route.wake_write, "", 1) < 0 && errno == EINTR) {
-    }
-    route.reader.join();
-  }
+  stop_reader();
   {
     // Tests abandoned by the run may still end and look at the pipe.
     std::lock_guard lock(route.mutex);
-    close_descriptor(route.pipe_read);
-    close_descriptor(route.pipe_write);
-    close_descriptor(route.wake_read);
-    close_descriptor(route.wake_write);
+    close_pipes();
   }
   if (report_fd_ != STDOUT_FILENO) {
     report_copy.store(STDOUT_FILENO, std::memory_order_release);
