@@ -6,8 +6,21 @@ set(TESTRUNNER_PUBLIC_HEADERS
   runner/test_record.h
   runner/test_options.h
   runner/capture.h
+  runner/death_test.h
+  runner/sections.h
   report/assert.h
   bench/bench_timer.h)
+
+# testrunner_quoted_includes(<out> <file>): what the file includes with quotes, as written.
+function(testrunner_quoted_includes out file)
+  file(STRINGS "${file}" lines REGEX "^#include \"[^\"]+\"")
+  set(headers "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    list(APPEND headers ${header})
+  endforeach()
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
 
 # testrunner_reached_headers(<out> <root> <header>...): the headers, and those they include with
 # quotes from under <root>, transitively, as paths relative to <root>.
@@ -20,9 +33,8 @@ function(testrunner_reached_headers out root)
       continue()
     endif()
     list(APPEND reached ${header})
-    file(STRINGS "${root}/${header}" includes REGEX "^#include \"[^\"]+\"")
-    foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+    testrunner_quoted_includes(includes "${root}/${header}")
+    foreach(included IN LISTS includes)
       if(EXISTS "${root}/${included}")
         list(APPEND pending ${included})
       endif()

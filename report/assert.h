@@ -25,12 +25,12 @@ using failure::SourceLocation;
 // assert_equal(left, right) or assert_equal(left, right, "message").
 #define assert_equal(left, right, ...)                                                 \
   ::report::failure::check_comparison(                                                 \
-      true, (left), (right),                                                           \
+      true, ::report::failure::Operands{(left), (right)},                              \
       TR_DETAIL_HERE_IN("assert_equal(", {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}) \
           __VA_OPT__(, __VA_ARGS__))
 #define assert_not_equal(left, right, ...)                                                 \
   ::report::failure::check_comparison(                                                     \
-      false, (left), (right),                                                              \
+      false, ::report::failure::Operands{(left), (right)},                                 \
       TR_DETAIL_HERE_IN("assert_not_equal(", {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}) \
           __VA_OPT__(, __VA_ARGS__))
 // Fails with the message when the condition is false.

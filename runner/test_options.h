@@ -1,9 +1,12 @@
-// The options of a registered test, as the registration macros of runner/testing.h take them:
+// The options of a registered test, as the registration macros of runner/testing.h take them,
+// and below them the record each registration leaves in the program:
 //
 //   TR_TEST(parser, slow_case, runner::ignore("takes a minute")) { ... }
 //   TR_TEST(parser, refuses_junk, runner::should_panic("invalid digit")) { ... }
 //   TR_TEST(parser, end_to_end, runner::kind(runner::TestKind::Integration)) { ... }
 #pragma once
+
+#include <cstdint>
 
 #include "runner/test_record.h"
 
@@ -61,5 +64,29 @@ constexpr TestOptions combine_options(TestOptions first, More... more) {
   }
   return rest;
 }
+
+namespace detail {
+
+// One registration, all constant: the compiler lays it down as data, so no code runs for it
+// before main and a file of many tests compiles in time proportional to their number. A
+// parameterised test registers one function per case.
+struct RegisteredTest {
+  const char* name;         // "suite::name"
+  const char* source_file;  // as the build names it
+  std::uint32_t line;
+  std::uint32_t column;  // where the bare name starts
+  std::uint32_t bare_name_length;
+  TestOptions options;
+  FixedTestFn test;                         // a test, or
+  FixedBenchFn bench;                       // a benchmark
+  const FixedTestFn* case_tests = nullptr;  // a parameterised test's cases
+  const char* const* case_names = nullptr;  // their names; null: case_0, case_1, ...
+  std::uint32_t case_count = 0;
+};
+
+// The result of a registered test's body: an error when expectations of its thread failed.
+TestResult expectations_result();
+
+}  // namespace detail
 
 }  // namespace runner

@@ -18,15 +18,19 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string_view>
 #include <utility>
 
 #include "bench/bench_timer.h"
 #include "report/failure/assertions.h"
+#include "report/failure/expect_failure.h"
 #include "report/failure/expectations.h"
-#include "runner/run/registry.h"
+#include "runner/death_test.h"
 #include "runner/run_test_table.h"
+#include "runner/sections.h"
+#include "runner/test_options.h"
 
 // TR_TEST(suite, name, options...) { body }: a test; options are runner::ignore(...),
 // runner::should_panic(...) and runner::kind(...).
@@ -50,16 +54,26 @@
 
 // TR_TEST_F(fixture, name, options...) { body }: a test whose body is a member function of a
 // type derived from `fixture`, constructed before the body and destroyed after it, on the
-// test's thread; the body reaches the fixture's members directly. Named "fixture::name".
+// test's thread; the body reaches the fixture's members directly. Named "fixture::name". A
+// fixture's `tear_down()` member, when it has one, is called after the body, also after a body
+// that failed: assertions belong there rather than in the destructor, which must not throw.
 #define TR_TEST_F(fixture, name, ...)                                                        \
   namespace {                                                                                \
   struct TR_DETAIL_FIXTURE(fixture, name) : fixture {                                        \
     void test_body();                                                                        \
+    template <class Self>                                                                    \
+    static void tr_detail_run(Self& self) {                                                  \
+      if constexpr (requires { self.tear_down(); })                                          \
+        ::runner::detail::run_then_tear_down([&] { self.test_body(); },                      \
+                                             [&] { self.tear_down(); });                     \
+      else                                                                                   \
+        self.test_body();                                                                    \
+    }                                                                                        \
   };                                                                                         \
   }                                                                                          \
   static void TR_DETAIL_BODY(fixture, name)() {                                              \
     TR_DETAIL_FIXTURE(fixture, name) instance;                                               \
-    instance.test_body();                                                                    \
+    TR_DETAIL_FIXTURE(fixture, name)::tr_detail_run(instance);                               \
   }                                                                                          \
   TR_DETAIL_REGISTER(fixture, name, "TR_TEST_F(", #fixture "::" #name, #fixture, #name,      \
                      ::report::failure::written_width({TR_DETAIL_TEXT(__VA_ARGS__)}),        \
@@ -77,7 +91,7 @@
       ::runner::detail::case_functions<values, &TR_DETAIL_BODY(suite, name)>();                  \
   static constexpr auto TR_DETAIL_ID(suite, name, case_names) =                                  \
       ::runner::detail::case_names<values>();                                                    \
-  static constinit const ::runner::run::RegisteredTest TR_DETAIL_ID(suite, name, record) = {     \
+  static constinit const ::runner::detail::RegisteredTest TR_DETAIL_ID(suite, name, record) = {  \
       #suite "::" #name,                                                                         \
       TR_DETAIL_HERE_FILE(),                                                                     \
       TR_DETAIL_HERE_LINE(),                                                                     \
@@ -118,40 +132,74 @@
    static_cast<std::uint32_t>(sizeof(macro) - 1 + sizeof(suite_text) + 1))
 #endif
 
-#define TR_DETAIL_ENTRY(suite, name)                                                        \
-  [[gnu::used, gnu::retain,                                                                 \
-    gnu::section("testrunner_registry")]] static const ::runner::run::RegisteredTest* const \
+#define TR_DETAIL_ENTRY(suite, name)                                                           \
+  [[gnu::used, gnu::retain,                                                                    \
+    gnu::section("testrunner_registry")]] static const ::runner::detail::RegisteredTest* const \
       TR_DETAIL_ID(suite, name, entry) = &TR_DETAIL_ID(suite, name, record);
 
-#define TR_DETAIL_REGISTER(suite, name, macro, full_name, suite_text, name_text, after_width, \
-                           test, bench, ...)                                                  \
-  static constinit const ::runner::run::RegisteredTest TR_DETAIL_ID(suite, name, record) = {  \
-      full_name,                                                                              \
-      TR_DETAIL_HERE_FILE(),                                                                  \
-      TR_DETAIL_HERE_LINE(),                                                                  \
-      TR_DETAIL_NAME_COLUMN(macro, suite_text, name_text, after_width),                       \
-      sizeof(name_text) - 1,                                                                  \
-      ::runner::combine_options(__VA_ARGS__),                                                 \
-      test,                                                                                   \
-      bench};                                                                                 \
+#define TR_DETAIL_REGISTER(suite, name, macro, full_name, suite_text, name_text, after_width,   \
+                           test, bench, ...)                                                    \
+  static constinit const ::runner::detail::RegisteredTest TR_DETAIL_ID(suite, name, record) = { \
+      full_name,                                                                                \
+      TR_DETAIL_HERE_FILE(),                                                                    \
+      TR_DETAIL_HERE_LINE(),                                                                    \
+      TR_DETAIL_NAME_COLUMN(macro, suite_text, name_text, after_width),                         \
+      sizeof(name_text) - 1,                                                                    \
+      ::runner::combine_options(__VA_ARGS__),                                                   \
+      test,                                                                                     \
+      bench};                                                                                   \
   TR_DETAIL_ENTRY(suite, name)
+
+namespace runner {
+
+using report::failure::ExpectFailure;
+
+}  // namespace runner
 
 namespace runner::detail {
 
+// The body, then the tear-down, which also runs when the body failed; the body's failure is then
+// the one that goes on, a failure of the tear-down having been reported and counted already. The
+// body's failure is taken out of its exception first, so that the tear-down does not run while
+// a failure propagates, whose reports carry full backtraces.
+template <class Body, class TearDown>
+void run_then_tear_down(Body body, TearDown tear_down) {
+  std::optional<report::failure::Failure> failed;
+  try {
+    body();
+  } catch (report::failure::Failure& failure) {
+    failed.emplace(failure.take_payload(), failure.location());
+  } catch (...) {
+    try {
+      tear_down();
+    } catch (const report::failure::Failure&) {
+    }
+    throw;
+  }
+  if (failed) {
+    try {
+      tear_down();
+    } catch (const report::failure::Failure&) {
+    }
+    throw std::move(*failed);
+  }
+  tear_down();
+}
+
 // Non-fatal expectations that failed were reported as they failed; the test fails at its end
-// (expectations_result, in runner/run/registry.h).
+// (expectations_result, in runner/test_options.h).
 template <void (*Body)()>
 TestResult run_test() {
   report::failure::take_expectation_failures();
-  Body();
-  return run::detail::expectations_result();
+  run_sections([](void*) { Body(); }, nullptr);
+  return expectations_result();
 }
 
 template <void (*Body)(bench::BenchTimer&)>
 TestResult run_bench(bench::BenchTimer& timer) {
   report::failure::take_expectation_failures();
   Body(timer);
-  return run::detail::expectations_result();
+  return expectations_result();
 }
 
 template <class Values>
@@ -160,8 +208,8 @@ using element_of = std::remove_cvref_t<decltype(*std::begin(std::declval<Values&
 template <const auto& Values, auto Body, std::size_t Index>
 TestResult run_case() {
   report::failure::take_expectation_failures();
-  Body(Values[Index]);
-  return run::detail::expectations_result();
+  run_sections([](void*) { Body(Values[Index]); }, nullptr);
+  return expectations_result();
 }
 
 template <const auto& Values, auto Body, std::size_t... Index>

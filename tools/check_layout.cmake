@@ -1,57 +1,67 @@
-# Checks that the rooms of the library include one another only in one direction:
-#   report/text      nothing but itself
-#   report/failure   report/text
-#   report/terminal  report/text and the runner's data types
-#   bench            report/failure, report/text
-#   report/format    report/terminal, report/text, bench and the runner's data types
-#   runner data      each other and bench (the types every side shares)
-#   runner           everything
-#   exercises        only the headers a test program includes
+# Checks that the rooms of the library include one another only in one direction. Every folder
+# that holds sources is a room (the exercises' folders are one room); each room may include its
+# own files and those of the rooms it may see:
+#   report/text        nothing but itself
+#   report/failure     report/text
+#   report             (the exercises' assertions) report/failure
+#   bench              report/failure, report/text
+#   runner/data        bench
+#   report/terminal    report/text, runner/data
+#   report/format      report/terminal, report/text, bench, runner/data
+#   runner             (the public headers) runner/data, report/failure, bench
+#   runner/capture     runner, runner/data, report/failure, bench
+#   runner/process     the rooms above, report/text and report/format (whose writes the last
+#                      words of a dying process stop)
+#   runner/settings    the rooms above
+#   runner/run         everything else
+#   exercises          only the public headers: runner, report, bench
+# So report/ and bench/ reach into runner/ only for its data room. A folder that is no room in
+# this list fails the check, so a new folder gets its place on purpose.
 # Run as: cmake -DROOT=<checkout> -P tools/check_layout.cmake
-set(runner_data
-  "runner/data/captured_output.h;runner/data/duration.h;runner/data/finished.h;runner/data/io_error.h;runner/data/outcome.h;runner/data/record.h;runner/data/run_state.h;runner/data/time_limit.h")
-set(public_headers
-  "runner/run_test_table.h;runner/test_record.h;runner/capture.h;report/assert.h;bench/bench_timer.h")
-
-set(allowed_report/text "report/text/")
-set(allowed_report/failure "report/failure/;report/text/")
-set(allowed_report/terminal "report/terminal/;report/text/;${runner_data}")
-set(allowed_bench "bench/;report/failure/;report/text/")
-set(allowed_report/format "report/format/;report/terminal/;report/text/;bench/;${runner_data}")
-set(allowed_runner_data "${runner_data};bench/")
-set(allowed_exercises "${public_headers}")
+cmake_minimum_required(VERSION 3.25)
+include(${ROOT}/cmake/TestrunnerHeaders.cmake)
+set(sees_report/text "")
+set(sees_report/failure "report/text")
+set(sees_report "report/failure")
+set(sees_bench "report/failure;report/text")
+set(sees_runner/data "bench")
+set(sees_report/terminal "report/text;runner/data")
+set(sees_report/format "report/terminal;report/text;bench;runner/data")
+set(sees_runner "runner/data;report/failure;bench")
+set(sees_runner/capture "runner;runner/data;report/failure;bench")
+set(sees_runner/process "${sees_runner/capture};runner/capture;report/text;report/format")
+set(sees_runner/settings "${sees_runner/process};runner/process")
+set(sees_runner/run "${sees_runner/settings};runner/settings;report/format;report/terminal")
+set(sees_exercises "runner;report;bench")
 
 set(violations "")
-function(check_file file room)
-  file(STRINGS "${ROOT}/${file}" includes REGEX "^#include \"[^\"]+\"")
-  foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
-    set(ok FALSE)
-    foreach(prefix IN LISTS allowed_${room})
-      string(FIND "${header}" "${prefix}" at)
-      if(at EQUAL 0)
-        set(ok TRUE)
-      endif()
-    endforeach()
-    if(NOT ok)
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/runner/*.h" "${ROOT}/runner/*.cpp"
+     "${ROOT}/report/*.h" "${ROOT}/report/*.cpp" "${ROOT}/bench/*.h" "${ROOT}/bench/*.cpp"
+     "${ROOT}/exercises/*.h" "${ROOT}/exercises/*.cpp")
+set(rooms "")
+foreach(file IN LISTS sources)
+  get_filename_component(room "${file}" DIRECTORY)
+  if(room MATCHES "^exercises/")
+    set(room exercises)
+  endif()
+  if(NOT DEFINED sees_${room})
+    list(APPEND violations "${file}: the folder ${room} is no room of the layout")
+    continue()
+  endif()
+  list(APPEND rooms ${room})
+  testrunner_quoted_includes(includes "${ROOT}/${file}")
+  foreach(header IN LISTS includes)
+    get_filename_component(target "${header}" DIRECTORY)
+    if(NOT target STREQUAL room AND NOT target IN_LIST sees_${room})
       list(APPEND violations "${file} (${room}) includes ${header}")
     endif()
   endforeach()
-  set(violations "${violations}" PARENT_SCOPE)
-endfunction()
-
-foreach(room report/text report/failure report/terminal report/format bench exercises)
-  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${room}/*.h" "${ROOT}/${room}/*.cpp")
-  foreach(file IN LISTS files)
-    check_file("${file}" "${room}")
-  endforeach()
-endforeach()
-foreach(header IN LISTS runner_data)
-  check_file("${header}" runner_data)
 endforeach()
 
 if(violations)
   list(JOIN violations "\n  " text)
   message(FATAL_ERROR "includes against the direction of the rooms:\n  ${text}")
 endif()
-message(STATUS "every room includes only what lies below it")
+list(REMOVE_DUPLICATES rooms)
+list(LENGTH rooms count)
+message(STATUS "each of ${count} rooms includes only what lies below it")

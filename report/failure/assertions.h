@@ -147,14 +147,12 @@ constexpr std::uint32_t written_width(std::initializer_list<const char*> texts) 
 
 // The lowercase assert_equal and assert_not_equal.
 template <class L, class R>
-void check_comparison(bool want_equal, const L& left, const R& right, SourceLocation location,
+void check_comparison(bool want_equal, Operands<L, R> operands, SourceLocation location,
                       std::optional<std::string> message = std::nullopt) {
-  if (want_equal) {
-    if (!compare<Comparison::Equal>(left, right))
-      raise_failure(comparison_failure<Comparison::Equal>(left, right, message), location);
-  } else if (!compare<Comparison::NotEqual>(left, right)) {
-    raise_failure(comparison_failure<Comparison::NotEqual>(left, right, message), location);
-  }
+  const auto failed = want_equal ? comparison_check<Comparison::Equal>(operands)
+                                 : comparison_check<Comparison::NotEqual>(operands);
+  if (failed)
+    raise_failure(failed->message(message), location);
 }
 
 // a + b, raising "attempt to add with overflow" at the location when the sum does not fit.
@@ -201,29 +199,26 @@ T checked_add(T a, T b, SourceLocation location) {
                  TR_DETAIL_HERE_IN(macro, {#condition, TR_DETAIL_TEXT(__VA_ARGS__)}));       \
   } while (false)
 
-// The operands are evaluated once, bound to references for the check and for its message.
-#define TR_DETAIL_ASSERT_COMPARE(macro, on_failure, op, left, right, ...)                         \
-  do {                                                                                            \
-    const auto& tr_detail_left = (left);                                                          \
-    const auto& tr_detail_right = (right);                                                        \
-    if (!::report::failure::compare<::report::failure::Comparison::op>(tr_detail_left,            \
-                                                                       tr_detail_right))          \
-      on_failure(::report::failure::comparison_failure<::report::failure::Comparison::op>(        \
-                     tr_detail_left,                                                              \
-                     tr_detail_right __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))), \
-                 TR_DETAIL_HERE_IN(macro, {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}));         \
+// The operands are evaluated once, in the order written, in the same expression as the check,
+// which renders their values when it fails: whatever temporaries they refer into are alive for
+// both. The message is evaluated afterwards, only for a failed check.
+#define TR_DETAIL_ASSERT_COMPARE(macro, on_failure, op, left, right, ...)                      \
+  do {                                                                                         \
+    if (auto tr_detail_failed =                                                                \
+            ::report::failure::comparison_check<::report::failure::Comparison::op>(            \
+                ::report::failure::Operands{(left), (right)}))                                 \
+      on_failure(                                                                              \
+          tr_detail_failed->message(__VA_OPT__(::report::failure::message_text(__VA_ARGS__))), \
+          TR_DETAIL_HERE_IN(macro, {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}));             \
   } while (false)
 
-#define TR_DETAIL_ASSERT_NEAR(macro, on_failure, kind, left, right, bound, ...)                   \
-  do {                                                                                            \
-    const auto& tr_detail_left = (left);                                                          \
-    const auto& tr_detail_right = (right);                                                        \
-    const auto& tr_detail_bound = (bound);                                                        \
-    if (!::report::failure::is_##kind(tr_detail_left, tr_detail_right, tr_detail_bound))          \
-      on_failure(::report::failure::kind##_failure(                                               \
-                     tr_detail_left, tr_detail_right,                                             \
-                     tr_detail_bound __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))), \
-                 TR_DETAIL_HERE_IN(macro, {#left, #right, #bound, TR_DETAIL_TEXT(__VA_ARGS__)})); \
+#define TR_DETAIL_ASSERT_NEAR(macro, on_failure, kind, left, right, bound, ...)                \
+  do {                                                                                         \
+    if (auto tr_detail_failed = ::report::failure::kind##_check(                               \
+            ::report::failure::BoundedOperands{(left), (right), (bound)}))                     \
+      on_failure(                                                                              \
+          tr_detail_failed->message(__VA_OPT__(::report::failure::message_text(__VA_ARGS__))), \
+          TR_DETAIL_HERE_IN(macro, {#left, #right, #bound, TR_DETAIL_TEXT(__VA_ARGS__)}));     \
   } while (false)
 
 // A Failure raised by the statement (a failed assertion in it) goes on ending the test.
@@ -260,13 +255,11 @@ T checked_add(T a, T b, SourceLocation location) {
                  TR_DETAIL_HERE_IN(macro, {#statement, TR_DETAIL_TEXT(__VA_ARGS__)})); \
   } while (false)
 
-#define TR_DETAIL_ASSERT_CONTAINS(macro, on_failure, text, part, ...)                            \
-  do {                                                                                           \
-    const auto& tr_detail_text = (text);                                                         \
-    const auto& tr_detail_part = (part);                                                         \
-    if (!::report::failure::contains(tr_detail_text, tr_detail_part))                            \
-      on_failure(::report::failure::contains_failure(                                            \
-                     tr_detail_text,                                                             \
-                     tr_detail_part __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))), \
-                 TR_DETAIL_HERE_IN(macro, {#text, #part, TR_DETAIL_TEXT(__VA_ARGS__)}));         \
+#define TR_DETAIL_ASSERT_CONTAINS(macro, on_failure, text, part, ...)                          \
+  do {                                                                                         \
+    if (auto tr_detail_failed =                                                                \
+            ::report::failure::contains_check(::report::failure::Operands{(text), (part)}))    \
+      on_failure(                                                                              \
+          tr_detail_failed->message(__VA_OPT__(::report::failure::message_text(__VA_ARGS__))), \
+          TR_DETAIL_HERE_IN(macro, {#text, #part, TR_DETAIL_TEXT(__VA_ARGS__)}));              \
   } while (false)

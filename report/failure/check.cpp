@@ -38,18 +38,11 @@ std::optional<std::uint64_t> ulps_between(Float left, Float right) {
 
 }  // namespace
 
-std::string failure_message(std::string_view condition, const std::optional<std::string>& message,
-                            std::initializer_list<MessageLine> lines) {
+std::string value_lines(std::initializer_list<MessageLine> lines) {
   std::size_t width = 0;
   for (const MessageLine& line : lines)
     width = std::max(width, line.label.size() + 1);
-  std::string text = "assertion `";
-  text += condition;
-  text += "` failed";
-  if (message) {
-    text += ": ";
-    text += *message;
-  }
+  std::string text;
   for (const MessageLine& line : lines) {
     text += '\n';
     text.append(width - line.label.size(), ' ');
@@ -60,13 +53,16 @@ std::string failure_message(std::string_view condition, const std::optional<std:
   return text;
 }
 
-std::string assertion_message(std::string_view op, std::string_view left, std::string_view right,
-                              const std::optional<std::string>& message) {
-  std::string condition = "left ";
-  condition += op;
-  condition += " right";
-  return failure_message(condition, message,
-                         {{"left", std::string(left)}, {"right", std::string(right)}});
+std::string CheckFailure::message(const std::optional<std::string>& own_message) const {
+  std::string text = "assertion `";
+  text += condition;
+  text += "` failed";
+  if (own_message) {
+    text += ": ";
+    text += *own_message;
+  }
+  text += lines;
+  return text;
 }
 
 std::string condition_failure(std::string_view condition,
@@ -86,14 +82,15 @@ std::string throws_failure(std::string_view statement, std::string_view exceptio
   std::string condition(statement);
   condition += " throws ";
   condition += exception;
-  return failure_message(condition, message, {{"thrown", thrown.value_or("nothing")}});
+  return CheckFailure{condition, value_lines({{"thrown", thrown.value_or("nothing")}})}.message(
+      message);
 }
 
 std::string no_throw_failure(std::string_view statement, std::string_view thrown,
                              const std::optional<std::string>& message) {
   std::string condition(statement);
   condition += " does not throw";
-  return failure_message(condition, message, {{"thrown", std::string(thrown)}});
+  return CheckFailure{condition, value_lines({{"thrown", std::string(thrown)}})}.message(message);
 }
 
 std::string describe_current_exception() {

@@ -20,6 +20,36 @@ namespace report::failure {
 
 enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
+// The operands of a check, evaluated in the order they are written and bound where they stand:
+// a check that takes them within the expression that evaluates them reads them while every
+// temporary of that expression is still alive.
+template <class L, class R>
+struct Operands {
+  const L& left;
+  const R& right;
+};
+template <class L, class R>
+Operands(const L&, const R&) -> Operands<L, R>;
+
+template <class L, class R, class B>
+struct BoundedOperands {
+  const L& left;
+  const R& right;
+  const B& bound;
+};
+template <class L, class R, class B>
+BoundedOperands(const L&, const R&, const B&) -> BoundedOperands<L, R, B>;
+
+// A failed check, told while its operands were alive: the condition it states and the lines
+// that show the values, each after a line feed. The message is "assertion `CONDITION` failed",
+// ": " and the assertion's own message if it has one, then the lines.
+struct CheckFailure {
+  std::string_view condition;
+  std::string lines;
+
+  std::string message(const std::optional<std::string>& own_message = std::nullopt) const;
+};
+
 // Whether `left op right` holds. A C string (a pointer to characters or an array of them)
 // compared with another text compares by content; a null one equals only another null one and
 // is less than every text. Integers of different signedness compare by their values. An array
@@ -28,21 +58,19 @@ enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual 
 template <Comparison op, class L, class R>
 bool compare(const L& left, const R& right);
 
-// "assertion `left == right` failed", ": " and the message if there is one, then the values:
-//   "\n  left: " rendered left, "\n right: " rendered right.
-// For two unequal ranges, further lines give their sizes when these differ and the first index
-// at which their elements differ.
+// Nothing when `left op right` holds, else condition "left == right" (or the operator's own)
+// with the lines "  left: " rendered left and " right: " rendered right. For two unequal
+// ranges, further lines give their sizes when these differ and the first index at which their
+// elements differ.
 template <Comparison op, class L, class R>
-std::string comparison_failure(const L& left, const R& right,
-                               const std::optional<std::string>& message = std::nullopt);
+std::optional<CheckFailure> comparison_check(Operands<L, R> operands);
 
 // |left - right| <= tolerance in the common floating-point type, double for integers. Equal
 // values pass, also two equal infinities; a NaN never does.
 template <class L, class R, class T>
 bool is_near(const L& left, const R& right, const T& tolerance);
 template <class L, class R, class T>
-std::string near_failure(const L& left, const R& right, const T& tolerance,
-                         const std::optional<std::string>& message = std::nullopt);
+std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands);
 
 // At most max_ulps representable values lie between left and right, counted in their common
 // type, float or double; 0.0 and -0.0 are 0 apart, a NaN is never near.
@@ -50,15 +78,13 @@ std::string near_failure(const L& left, const R& right, const T& tolerance,
 template <class L, class R, std::integral U>
 bool is_near_ulps(const L& left, const R& right, U max_ulps);
 template <class L, class R, std::integral U>
-std::string near_ulps_failure(const L& left, const R& right, U max_ulps,
-                              const std::optional<std::string>& message = std::nullopt);
+std::optional<CheckFailure> near_ulps_check(BoundedOperands<L, R, U> operands);
 
 // Whether the text contains the part; a null C string contains nothing and is in nothing.
 template <class T, class P>
 bool contains(const T& text, const P& part);
 template <class T, class P>
-std::string contains_failure(const T& text, const P& part,
-                             const std::optional<std::string>& message = std::nullopt);
+std::optional<CheckFailure> contains_check(Operands<T, P> operands);
 
 // "assertion failed: " and the condition's source text, then ": " and the message if any.
 std::string condition_failure(std::string_view condition,
@@ -82,18 +108,13 @@ inline std::string message_text(std::string_view message) {
 // rethrown instead: its report has been written already and it goes on ending the test.
 std::string describe_current_exception();
 
-// "assertion `CONDITION` failed", ": " and the message if any, then one line per value with the
-// labels right-aligned one column past the longest, so that the values line up.
+// One line per value, each after a line feed, with the labels right-aligned one column past
+// the longest, so that the values line up.
 struct MessageLine {
   std::string_view label;
   std::string value;
 };
-std::string failure_message(std::string_view condition, const std::optional<std::string>& message,
-                            std::initializer_list<MessageLine> lines);
-
-// The message of a failed comparison from its operator and rendered operands.
-std::string assertion_message(std::string_view op, std::string_view left, std::string_view right,
-                              const std::optional<std::string>& message);
+std::string value_lines(std::initializer_list<MessageLine> lines);
 
 // ---- Implementation ----
 
@@ -160,20 +181,21 @@ bool holds(const L& left, const R& right) {
     return static_cast<bool>(left >= right);
 }
 
-constexpr std::string_view operator_text(Comparison op) {
+// The condition that a comparison states.
+constexpr std::string_view condition_text(Comparison op) {
   switch (op) {
     case Comparison::Equal:
-      return "==";
+      return "left == right";
     case Comparison::NotEqual:
-      return "!=";
+      return "left != right";
     case Comparison::Less:
-      return "<";
+      return "left < right";
     case Comparison::LessEqual:
-      return "<=";
+      return "left <= right";
     case Comparison::Greater:
-      return ">";
+      return "left > right";
     case Comparison::GreaterEqual:
-      return ">=";
+      return "left >= right";
   }
   return "";
 }
@@ -289,13 +311,15 @@ bool compare(const L& left, const R& right) {
 }
 
 template <Comparison op, class L, class R>
-std::string comparison_failure(const L& left, const R& right,
-                               const std::optional<std::string>& message) {
-  std::string text = assertion_message(detail::operator_text(op), render_debug(left),
-                                       render_debug(right), message);
+std::optional<CheckFailure> comparison_check(Operands<L, R> operands) {
+  const L& left = operands.left;
+  const R& right = operands.right;
+  if (compare<op>(left, right))
+    return std::nullopt;
+  std::string lines = value_lines({{"left", render_debug(left)}, {"right", render_debug(right)}});
   if constexpr (op == Comparison::Equal && detail::indexed_ranges<L, R>)
-    text += detail::difference_lines(detail::range_difference(left, right));
-  return text;
+    lines += detail::difference_lines(detail::range_difference(left, right));
+  return CheckFailure{detail::condition_text(op), std::move(lines)};
 }
 
 template <class L, class R, class T>
@@ -306,15 +330,19 @@ bool is_near(const L& left, const R& right, const T& tolerance) {
 }
 
 template <class L, class R, class T>
-std::string near_failure(const L& left, const R& right, const T& tolerance,
-                         const std::optional<std::string>& message) {
+std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands) {
+  const L& left = operands.left;
+  const R& right = operands.right;
+  if (is_near(left, right, operands.bound))
+    return std::nullopt;
   using F = detail::near_type<L, R, T>;
-  return failure_message("|left - right| <= tolerance", message,
-                         {{"left", render_debug(left)},
-                          {"right", render_debug(right)},
-                          {"tolerance", render_debug(tolerance)},
-                          {"difference", render_debug(detail::distance(static_cast<F>(left),
-                                                                       static_cast<F>(right)))}});
+  return CheckFailure{
+      "|left - right| <= tolerance",
+      value_lines({{"left", render_debug(left)},
+                   {"right", render_debug(right)},
+                   {"tolerance", render_debug(operands.bound)},
+                   {"difference",
+                    render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}})};
 }
 
 template <class L, class R, std::integral U>
@@ -326,16 +354,19 @@ bool is_near_ulps(const L& left, const R& right, U max_ulps) {
 }
 
 template <class L, class R, std::integral U>
-std::string near_ulps_failure(const L& left, const R& right, U max_ulps,
-                              const std::optional<std::string>& message) {
+std::optional<CheckFailure> near_ulps_check(BoundedOperands<L, R, U> operands) {
+  const L& left = operands.left;
+  const R& right = operands.right;
+  if (is_near_ulps(left, right, operands.bound))
+    return std::nullopt;
   using F = detail::ulps_type<L, R>;
   const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
-  const std::uint64_t bound = static_cast<std::uint64_t>(max_ulps);
-  return failure_message("ulps(left, right) <= max_ulps", message,
-                         {{"left", render_debug(left)},
-                          {"right", render_debug(right)},
-                          {"max_ulps", render_debug_unsigned(bound)},
-                          {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}});
+  const auto bound = static_cast<std::uint64_t>(operands.bound);
+  return CheckFailure{"ulps(left, right) <= max_ulps",
+                      value_lines({{"left", render_debug(left)},
+                                   {"right", render_debug(right)},
+                                   {"max_ulps", render_debug_unsigned(bound)},
+                                   {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}})};
 }
 
 template <class T, class P>
@@ -347,10 +378,11 @@ bool contains(const T& text, const P& part) {
 }
 
 template <class T, class P>
-std::string contains_failure(const T& text, const P& part,
-                             const std::optional<std::string>& message) {
-  return failure_message("text contains part", message,
-                         {{"text", render_debug(text)}, {"part", render_debug(part)}});
+std::optional<CheckFailure> contains_check(Operands<T, P> operands) {
+  if (contains(operands.left, operands.right))
+    return std::nullopt;
+  return CheckFailure{"text contains part", value_lines({{"text", render_debug(operands.left)},
+                                                         {"part", render_debug(operands.right)}})};
 }
 
 }  // namespace report::failure

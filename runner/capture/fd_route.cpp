@@ -195,6 +195,23 @@ int report_descriptor() noexcept {
   return report_copy.load(std::memory_order_acquire);
 }
 
+void write_to_report(std::string_view bytes) noexcept {
+  const int fd = report_descriptor();
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
+    if (n <= 0)
+      return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 void deliver_routed_output(const CaptureBuffer* capture) {
   if (capture == nullptr || !routing.load(std::memory_order_acquire) ||
       forked.load(std::memory_order_relaxed))
@@ -222,8 +239,6 @@ void RoutedTest::end() {
   }
   {
     std::lock_guard lock(route.mutex);
-    if (route.captures.size() == 1)
-      read_what_is_there_locked();
     route.captures.erase(std::find(route.captures.begin(), route.captures.end(), capture_.get()));
   }
   registered_ = false;

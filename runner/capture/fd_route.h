@@ -6,6 +6,8 @@
 // and to standard error, as output of no test, otherwise.
 #pragma once
 
+#include <string_view>
+
 #include "runner/capture/output_capture.h"
 
 namespace runner::capture {
@@ -32,9 +34,13 @@ class DescriptorRoute {
 // The descriptor the run's report goes to: the route's copy while there is one, else 1.
 int report_descriptor() noexcept;
 
+// Writes all of the bytes to the report's descriptor, unless it refuses them; for the way out of
+// a process that is about to abort.
+void write_to_report(std::string_view bytes) noexcept;
+
 // While the test whose capture this is is the only one in flight, what reached descriptor 1 so
 // far goes into the capture now: a failure report then comes after what the test wrote to the
-// descriptor before it.
+// descriptor before it, and the output taken at the test's end holds all it wrote there.
 void deliver_routed_output(const CaptureBuffer* capture);
 
 // A test in flight, from construction to end(): while it is the only one, what reaches
@@ -46,8 +52,6 @@ class RoutedTest {
   RoutedTest& operator=(const RoutedTest&) = delete;
   ~RoutedTest() { end(); }
 
-  // What the test wrote to descriptor 1 before this call is in its capture when it returns,
-  // while it is the only test in flight.
   void end();
 
  private:

@@ -1,5 +1,7 @@
 #include "runner/capture/output_capture.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <streambuf>
 
 #include "report/failure/raw_stderr.h"
-#include "report/format/fd_write.h"
 #include "runner/capture/fd_route.h"
 #include "runner/capture/stdio_capture.h"
 
@@ -75,14 +76,25 @@ void collect_writers_locked(CaptureBuffer& buffer) noexcept {
 struct ThreadCapture {
   CaptureRef capture;
   PendingSlot* slot = nullptr;  // claimed at the first buffered write, kept until the thread ends
-  // Set while the thread works on its buffer with the mutex held: whatever it writes meanwhile
-  // (an allocator that prints, say) goes to the real stream instead of deadlocking on the buffer.
-  bool busy = false;
+  bool busy = false;            // set by while_holding
 
   ~ThreadCapture();
 };
 
 thread_local ThreadCapture thread_capture;
+
+// Works on the buffer with its mutex held. The thread is marked busy meanwhile, so whatever it
+// prints from inside (an allocator that writes, say) goes to the real stream instead of waiting
+// on the mutex it holds.
+template <class Work>
+void while_holding(ThreadCapture& self, CaptureBuffer& buffer, Work work) noexcept {
+  self.busy = true;
+  {
+    std::lock_guard lock(buffer.mutex);
+    work();
+  }
+  self.busy = false;
+}
 
 PendingSlot* claim_slot() noexcept {
   for (PendingSlot& slot : pending_slots) {
@@ -128,14 +140,11 @@ void detach(ThreadCapture& self) noexcept {
   auto* buffer = const_cast<CaptureBuffer*>(slot->target.load(std::memory_order_relaxed));
   if (buffer == nullptr)
     return;
-  self.busy = true;
-  {
-    std::lock_guard lock(buffer->mutex);
+  while_holding(self, *buffer, [&] {
     hand_over_locked(*slot, *buffer);
     slot->target.store(nullptr, std::memory_order_release);
     --buffer->writers;
-  }
-  self.busy = false;
+  });
 }
 
 ThreadCapture::~ThreadCapture() {
@@ -151,9 +160,7 @@ ThreadCapture::~ThreadCapture() {
 // A write that does not fit the room left: the bytes held go over first, then the write goes
 // into the emptied room, or straight into the buffer when it is larger than the room.
 void write_slowly(ThreadCapture& self, CaptureBuffer& buffer, std::string_view bytes) noexcept {
-  self.busy = true;
-  {
-    std::lock_guard lock(buffer.mutex);
+  while_holding(self, buffer, [&] {
     PendingSlot* slot = attach_locked(self, buffer);
     if (slot != nullptr)
       hand_over_locked(*slot, buffer);
@@ -163,8 +170,7 @@ void write_slowly(ThreadCapture& self, CaptureBuffer& buffer, std::string_view b
     } else {
       buffer.append_locked(bytes);
     }
-  }
-  self.busy = false;
+  });
 }
 
 // Unbuffered stream buffer that hands every piece to write_through_capture, so the choice
@@ -201,15 +207,12 @@ void write_report_through_capture(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     return;
   }
-  self.busy = true;
   deliver_routed_output(buffer);
-  {
-    std::lock_guard lock(buffer->mutex);
+  while_holding(self, *buffer, [&] {
     if (self.slot != nullptr && self.slot->target.load(std::memory_order_relaxed) == buffer)
       hand_over_locked(*self.slot, *buffer);
     buffer->append_locked(text);
-  }
-  self.busy = false;
+  });
 }
 
 report::failure::FailureHook previous_hook = nullptr;
@@ -225,8 +228,7 @@ void capture_flush_hook(const report::failure::RaisedFailure& failure) {
   flockfile(stdout);
   if (CaptureRef capture = install_capture(nullptr)) {
     data::CapturedOutput bytes = capture->take();
-    const int fd = report_descriptor();
-    bytes.for_each_piece([fd](std::string_view piece) { report::format::write_all(fd, piece); });
+    bytes.for_each_piece([](std::string_view piece) { write_to_report(piece); });
   }
   previous_hook(failure);
 }
@@ -248,6 +250,22 @@ void append_cut_note(data::OutputChunks& bytes, std::size_t dropped) noexcept {
   dropped += removed;
   // Only an output shorter than the note itself can fail here; it stays without one.
   bytes.append({note, format()});
+}
+
+// A child that a test forks is a process of its own, with the forking thread its only thread:
+// the threads that held a capture's lock at the fork are gone, and what the parent captured is
+// the parent's to report. So the child's thread lets go of its capture, without handing over the
+// bytes it held or taking a lock, and the child prints to its own descriptors, as any other
+// process does.
+void let_go_of_capture_in_child() {
+  ThreadCapture& self = thread_capture;
+  if (self.slot != nullptr) {
+    self.slot->target.store(nullptr, std::memory_order_relaxed);
+    self.slot->committed.store(0, std::memory_order_relaxed);
+    self.slot->taken.store(0, std::memory_order_relaxed);
+  }
+  self.busy = false;
+  self.capture.reset();
 }
 
 }  // namespace
@@ -272,6 +290,7 @@ void CaptureBuffer::append_after_writers(std::string_view more) noexcept {
 }
 
 data::CapturedOutput CaptureBuffer::take() noexcept {
+  deliver_routed_output(this);
   std::lock_guard lock(mutex);
   if (writers != 0)
     collect_writers_locked(*this);
@@ -279,21 +298,6 @@ data::CapturedOutput CaptureBuffer::take() noexcept {
   if (dropped != 0)
     append_cut_note(taken, std::exchange(dropped, 0));
   return data::CapturedOutput(std::move(taken));
-}
-
-void CaptureBuffer::keep_helper_failure(HelperFailure failure) noexcept {
-  std::lock_guard lock(mutex);
-  if (!helper_failure)
-    helper_failure = std::move(failure);
-}
-
-std::optional<report::failure::FailurePayload> CaptureBuffer::take_helper_failure() noexcept {
-  std::lock_guard lock(mutex);
-  if (!helper_failure)
-    return std::nullopt;
-  auto payload = std::move(helper_failure->payload);
-  helper_failure.reset();
-  return payload;
 }
 
 namespace {
@@ -333,6 +337,7 @@ void route_standard_streams() {
     std::clog.rdbuf(err);
     route_c_stdio();
     keep_standard_buffers({out, err, err});
+    pthread_atfork(nullptr, nullptr, &let_go_of_capture_in_child);
   });
 }
 
@@ -402,12 +407,7 @@ void flush_thread_output() noexcept {
   auto* buffer = const_cast<CaptureBuffer*>(slot->target.load(std::memory_order_relaxed));
   if (buffer == nullptr)
     return;
-  self.busy = true;
-  {
-    std::lock_guard lock(buffer->mutex);
-    hand_over_locked(*slot, *buffer);
-  }
-  self.busy = false;
+  while_holding(self, *buffer, [&] { hand_over_locked(*slot, *buffer); });
 }
 
 void visit_captured_now(const CaptureBuffer& buffer, PieceVisitor visit, void* context) noexcept {

@@ -1,9 +1,13 @@
 #include "runner/process/in_flight.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
+
+#include "report/format/fd_write.h"
 
 namespace runner::process {
 
@@ -188,6 +192,47 @@ void write_outputs(RawWriter write) {
   });
 }
 
+// The last words are composed here and go out in one write: written piece by piece, they would
+// let what other threads write be spliced in. Static, since a signal handler may not allocate
+// and runs on a small stack. A longer text (the outputs of many tests) goes out in further
+// writes of this size, and a write larger than a pipe's buffer reaches the reader in parts; the
+// report writers are stopped by then, so nothing of theirs comes between.
+constexpr std::size_t words_capacity = 1024 * 1024;
+
+struct Words {
+  RawWriter out = nullptr;
+  std::size_t size = 0;
+  char bytes[words_capacity];
+};
+
+Words words;
+
+void flush_words() {
+  if (words.size > 0 && words.out != nullptr)
+    words.out(std::string_view(words.bytes, words.size));
+  words.size = 0;
+}
+
+void add_words(std::string_view text) {
+  while (!text.empty()) {
+    if (words.size == words_capacity)
+      flush_words();
+    const std::size_t n = std::min(text.size(), words_capacity - words.size);
+    std::memcpy(words.bytes + words.size, text.data(), n);
+    words.size += n;
+    text.remove_prefix(n);
+  }
+}
+
+// Composes the last words with `compose`, then writes them.
+template <class Compose>
+void write_words(RawWriter out, Compose compose) {
+  words.out = out;
+  words.size = 0;
+  compose(&add_words);
+  flush_words();
+}
+
 bool current_entry(Entry& entry) {
   return current_slot >= 0 && read_entry(current_slot, entry);
 }
@@ -259,45 +304,60 @@ bool current_thread_runs_test() {
   return current_slot >= 0;
 }
 
-void write_signal_last_words(RawWriter write, int signal, bool caused_by_this_thread) {
-  if (!any_in_flight())
-    return;
-  Entry culprit;
-  if (caused_by_this_thread && current_entry(culprit)) {
-    write("error: test ");
-    write(culprit.name);
-    write(" got signal ");
-  } else {
-    write("error: the process got signal ");
-  }
-  write_number(write, static_cast<std::uint64_t>(signal));
-  write(" (");
-  write(signal_name(signal));
-  write(") while tests were running: ");
-  write_names(write);
-  write("\n");
-  write_outputs(write);
+std::string_view current_test_name() {
+  Entry entry;
+  if (!current_entry(entry))
+    return {};
+  return entry.name;
 }
 
-void write_exit_last_words(RawWriter write, std::string_view call) {
-  Entry caller;
-  if (current_entry(caller)) {
-    write("error: test ");
-    write(caller.name);
-    write(" called ");
-    write(call);
-    write(" while the run was in progress");
-  } else {
-    write("error: ");
-    write(call);
-    write(" was called while the run was in progress");
-  }
-  if (others_in_flight()) {
-    write(", tests in flight: ");
+void write_signal_last_words(RawWriter out, int signal, bool caused_by_this_thread) {
+  if (!any_in_flight())
+    return;
+  write_words(out, [&](RawWriter write) {
+    Entry culprit;
+    if (caused_by_this_thread && current_entry(culprit)) {
+      write("error: test ");
+      write(culprit.name);
+      write(" got signal ");
+    } else {
+      write("error: the process got signal ");
+    }
+    write_number(write, static_cast<std::uint64_t>(signal));
+    write(" (");
+    write(signal_name(signal));
+    write(") while tests were running: ");
     write_names(write);
-  }
-  write("\n");
-  write_outputs(write);
+    write("\n");
+    write_outputs(write);
+  });
+}
+
+void write_exit_last_words(RawWriter out, std::string_view call) {
+  write_words(out, [&](RawWriter write) {
+    Entry caller;
+    if (current_entry(caller)) {
+      write("error: test ");
+      write(caller.name);
+      write(" called ");
+      write(call);
+      write(" while the run was in progress");
+    } else {
+      write("error: ");
+      write(call);
+      write(" was called while the run was in progress");
+    }
+    if (others_in_flight()) {
+      write(", tests in flight: ");
+      write_names(write);
+    }
+    write("\n");
+    write_outputs(write);
+  });
+}
+
+void flush_last_words() {
+  flush_words();
 }
 
 LastWordsTurn take_last_words_turn(int signal) {
@@ -307,6 +367,7 @@ LastWordsTurn take_last_words_turn(int signal) {
   if (!last_words_owner.compare_exchange_strong(expected, signal))
     return LastWordsTurn::TakenElsewhere;
   writing_last_words = true;
+  report::format::stop_writes();
   return LastWordsTurn::Mine;
 }
 

@@ -40,23 +40,35 @@ void mark_output_shown(const capture::CaptureBuffer* buffer);
 // Whether the calling thread is running a registered test.
 bool current_thread_runs_test();
 
+// The name of the test the calling thread runs; empty when it runs none.
+std::string_view current_test_name();
+
 using RawWriter = void (*)(std::string_view text);
 
 // The last words of a process that dies of `signal` while tests are running: one line naming
 // the tests in flight, "error: the process got signal 11 (SIGSEGV) while tests were running: A,
 // B" ("error: test A got signal ..." when the calling thread runs A and caused the signal),
 // then each test's captured output not shown yet under "---- NAME stdout ----". Writes nothing
-// when no test is in flight.
+// when no test is in flight. The words are composed first and handed to `write` in one piece
+// (up to a MiB; a longer text in pieces of that size). One thread at a time: the one whose turn
+// it is.
 void write_signal_last_words(RawWriter write, int signal, bool caused_by_this_thread);
 
 // The last words of a process that a test leaves through `call` ("exit(0)", "quick_exit") while
 // the run is in progress: "error: test A called exit(0) while the run was in progress" when the
 // calling thread runs test A, else "error: exit(0) was called while the run was in progress";
 // ", tests in flight: A, B" follows when other tests are in flight; then the captured output as
-// above.
+// above, all handed to `write` as above.
 void write_exit_last_words(RawWriter write, std::string_view call);
 
-// Only one thread of a dying process writes last words.
+// Writes what the last words being composed hold so far: for the thread composing them when it
+// fails again on the way.
+void flush_last_words();
+
+// Only one thread of a dying process writes last words. The one that gets the turn stops the
+// report writers first, for good (report/format/fd_write.h), so that nothing they write comes
+// after the last words or between their pieces, and a test named as in flight is never
+// reported afterwards.
 enum class LastWordsTurn {
   Mine,            // write them, then end the process
   TakenHere,       // this thread is writing them already and failed again on the way

@@ -115,6 +115,18 @@ void TerminationSignals::end() {
   if (int signal = requested.exchange(0)) {
     std::fflush(stdout);
     std::fflush(stderr);
+    // The report is complete by now: the last words stop its writers for good.
+    switch (take_last_words_turn(signal)) {
+      case LastWordsTurn::Mine:
+        write_signal_last_words(&report::failure::write_stderr_raw, signal, false);
+        break;
+      case LastWordsTurn::TakenHere:
+        break;
+      case LastWordsTurn::TakenElsewhere:
+        // A test's fatal signal is being reported; that thread ends the process.
+        for (;;)
+          pause();
+    }
     die_of(signal);
   }
 }
@@ -126,11 +138,6 @@ int termination_signal() noexcept {
 std::string stopped_by_signal_message(int signal) {
   return "the run got signal " + std::to_string(signal) + " (" + std::string(signal_name(signal)) +
          ") while the test was running";
-}
-
-void name_tests_in_flight(int signal) {
-  if (take_last_words_turn(signal) == LastWordsTurn::Mine)
-    write_signal_last_words(&report::failure::write_stderr_raw, signal, false);
 }
 
 }  // namespace runner::process

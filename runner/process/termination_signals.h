@@ -1,7 +1,8 @@
 // SIGTERM, SIGINT and SIGHUP during a run (a CI time limit, Ctrl-C, a closed terminal): the first
-// of them asks the run loop to end the run, which names the tests in flight, reports them as
-// failed and ends the report, and then the process dies of the signal as it would have at once.
-// A second one ends the process at once, after naming the tests in flight.
+// of them asks the run loop to end the run, which reports the tests in flight as failed and ends
+// the report; then the tests still in flight are named with their output, as the last words of a
+// fatal signal name them, and the process dies of the signal as it would have at once. A second
+// one ends the process at once, after naming the tests in flight.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ class TerminationSignals {
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
   // Gives the signals their former actions back; a signal that asked the run to end meanwhile
-  // ends the process now.
+  // ends the process now, after the last words.
   ~TerminationSignals() { end(); }
   void end();
 
@@ -29,9 +30,5 @@ int termination_signal() noexcept;
 
 // The failure message of a test that was still running when `signal` asked the run to end.
 std::string stopped_by_signal_message(int signal);
-
-// For the run loop, once it has noticed the signal: names the tests in flight with their output
-// on standard error, as the last words of a fatal signal do.
-void name_tests_in_flight(int signal);
 
 }  // namespace runner::process

@@ -10,13 +10,15 @@
 // The linker gathers the registration macros' entries into one section and names its ends; a
 // program without registered tests has no such section, and the weak ends are then null.
 extern "C" {
-extern const runner::run::RegisteredTest* const __start_testrunner_registry[]
+extern const runner::detail::RegisteredTest* const __start_testrunner_registry[]
     __attribute__((weak, visibility("hidden")));
-extern const runner::run::RegisteredTest* const __stop_testrunner_registry[]
+extern const runner::detail::RegisteredTest* const __stop_testrunner_registry[]
     __attribute__((weak, visibility("hidden")));
 }
 
 namespace runner::run {
+
+using ::runner::detail::RegisteredTest;
 
 namespace {
 
@@ -71,8 +73,28 @@ void add_registered(const RegisteredTest& registered, std::vector<data::TestReco
 }
 
 bool has_function(const data::TestFunction& function) {
-  return function.kind == data::TestFunctionKind::FixedBench ? function.fixed_bench != nullptr
-                                                             : function.fixed_test != nullptr;
+  switch (function.kind) {
+    case data::TestFunctionKind::FixedTest:
+      return function.fixed_test != nullptr;
+    case data::TestFunctionKind::FixedBench:
+      return function.fixed_bench != nullptr;
+    case data::TestFunctionKind::OwnedTest:
+      return function.owned_test != nullptr && static_cast<bool>(*function.owned_test);
+    case data::TestFunctionKind::OwnedBench:
+      return function.owned_bench != nullptr && static_cast<bool>(*function.owned_bench);
+    case data::TestFunctionKind::FixedBenchAsTest:
+    case data::TestFunctionKind::OwnedBenchAsTest:
+      break;
+  }
+  return false;
+}
+
+// A table holds tests and benchmarks, with functions fixed in the program or made at run time
+// (generated or parameterised tests). The as-test kinds are the runner's own: it turns a
+// benchmark into one when it runs no benchmarks.
+bool table_can_hold(data::TestFunctionKind kind) {
+  return kind == data::TestFunctionKind::FixedTest || kind == data::TestFunctionKind::FixedBench ||
+         kind == data::TestFunctionKind::OwnedTest || kind == data::TestFunctionKind::OwnedBench;
 }
 
 // A hand-written table is what the program states its order to be; holding it to that order
@@ -82,10 +104,9 @@ void check_table(data::TestTable table) {
     const data::TestRecord& record = *table[i];
     if (record.desc.name.empty())
       refuse("the test table entry at " + place(record.desc) + " has an empty name");
-    const data::TestFunctionKind kind = record.function.kind;
-    if (kind != data::TestFunctionKind::FixedTest && kind != data::TestFunctionKind::FixedBench) {
+    if (!table_can_hold(record.function.kind)) {
       refuse("the test table entry " + record.desc.name +
-             " has a function kind that a table cannot hold (only plain tests and benchmarks)");
+             " has a function kind that a table cannot hold (only tests and benchmarks)");
     }
     if (!has_function(record.function))
       refuse("the test table entry " + record.desc.name + " has no function to call");
@@ -99,13 +120,21 @@ void check_table(data::TestTable table) {
 
 }  // namespace
 
-data::TestResult detail::expectations_result() {
+}  // namespace runner::run
+
+namespace runner {
+
+TestResult detail::expectations_result() {
   const std::uint32_t failed = report::failure::take_expectation_failures();
   if (failed == 0)
     return data::TestResult::success();
   return data::TestResult::error(std::to_string(failed) +
                                  (failed == 1 ? " expectation failed" : " expectations failed"));
 }
+
+}  // namespace runner
+
+namespace runner::run {
 
 std::span<const RegisteredTest* const> registrations() {
   if (__start_testrunner_registry == nullptr || __stop_testrunner_registry == nullptr)

@@ -39,12 +39,10 @@ struct RunningTest {
   bool local = false;  // started on the driver's CPU
 };
 
-// The tests still running when a signal asked the run to end: named with their output on
-// standard error, then reported as failed in the order they started. Their threads are left to
-// the end of the process.
+// The tests still running when a signal asked the run to end, reported as failed in the order
+// they started. Their threads are left to the end of the process, which names them.
 data::IoStatus report_stopped(int signal, const std::vector<RunningTest>& running,
                               const EventHandler& handle_event) {
-  process::name_tests_in_flight(signal);
   for (const RunningTest& test : running) {
     data::FinishedTest stopped{
         test.number,

@@ -3,6 +3,8 @@
 unit_test(failure_test)
 unit_test(render_debug_test)
 unit_test(assert_test)
+# Assertions whose operands refer into temporaries of their own expression.
+unit_test(operand_lifetime_test)
 
 fixture(failure_fixture)
 fixture(wrong_factorial)
@@ -20,3 +22,8 @@ endif()
 e2e_test(failures_e2e_test failures_test
   PROGRAMS maybes2 tallies4 failure_fixture wrong_factorial
   DEFINITIONS ${failure_definitions})
+# Failures that count wherever they are raised: caught by the test, made on its threads, raised
+# in a fixture's tear-down, thrown as values of any type.
+fixture(counted_failures)
+target_link_libraries(counted_failures PRIVATE testrunner_thread_capture)
+e2e_test(counted_failures_e2e_test counted_failures_test PROGRAMS counted_failures)

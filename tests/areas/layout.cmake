@@ -12,3 +12,8 @@ foreach(header IN LISTS TESTRUNNER_PUBLIC_HEADERS)
 endforeach()
 add_library(public_headers_alone OBJECT ${alone_sources})
 target_link_libraries(public_headers_alone PRIVATE testrunner)
+
+# The README's commands, as a newcomer types them, against this build's programs.
+add_test(NAME Docs.ReadmeCommandsRun
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DBUILD=$<TARGET_FILE_DIR:maybes2>
+          -P ${PROJECT_SOURCE_DIR}/tools/check_readme_commands.cmake)

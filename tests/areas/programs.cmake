@@ -15,3 +15,7 @@ if(SANITIZE)
   set(memory_definitions SANITIZED_BUILD=1)
 endif()
 e2e_test(memory_e2e_test memory_test PROGRAMS memory_fixture DEFINITIONS ${memory_definitions})
+
+# A table of records made at start-up, with callables made at run time.
+fixture(owned_table)
+e2e_test(owned_table_e2e_test owned_table_test PROGRAMS owned_table bad_table)

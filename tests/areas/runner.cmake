@@ -73,3 +73,11 @@ fixture(prefixed_names)
 add_test(NAME Registration.PrefixedNamesAreEnough COMMAND prefixed_names)
 set_tests_properties(Registration.PrefixedNamesAreEnough PROPERTIES
   PASS_REGULAR_EXPRESSION "test result: ok\\. 6 passed; 0 failed")
+
+# Sections of a test body, each leaf in a pass of its own.
+fixture(sections_fixture)
+e2e_test(sections_e2e_test sections_test PROGRAMS sections_fixture)
+
+# Death tests: statements that end the process, run in the program started again.
+fixture(death_fixture)
+e2e_test(death_e2e_test death_test PROGRAMS death_fixture)

@@ -17,7 +17,8 @@ testing::AssertionResult matches_expected(const std::string& name, const std::st
   }
   std::ifstream in(path, std::ios::binary);
   if (!in)
-    return testing::AssertionFailure() << "no golden file " << path << " (UPDATE_EXPECTED=1 writes it)";
+    return testing::AssertionFailure()
+           << "no golden file " << path << " (UPDATE_EXPECTED=1 writes it)";
   std::ostringstream expected;
   expected << in.rdbuf();
   if (expected.str() == actual)

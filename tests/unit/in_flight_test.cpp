@@ -203,6 +203,46 @@ TEST(InFlight, AFullTableLeavesFurtherTestsUnregistered) {
   EXPECT_EQ(signal_words(SIGSEGV, false), "");
 }
 
+std::vector<std::string> pieces;
+
+void keep_piece(std::string_view text) {
+  pieces.emplace_back(text);
+}
+
+// Each piece is one write of its own, and pieces written apart let other writers' lines in.
+TEST(InFlight, LastWordsAreHandedOverInOnePiece) {
+  const std::string names[] = {"tests::one", "tests::two"};
+  auto one = buffer_with("one printed\n");
+  auto two = buffer_with("two printed\n");
+  InFlightTest test_one(names[0], one);
+  InFlightTest test_two(names[1], two);
+  pieces.clear();
+  runner::process::write_signal_last_words(&keep_piece, SIGSEGV, false);
+  EXPECT_EQ(pieces, std::vector<std::string>{
+                        "error: the process got signal 11 (SIGSEGV) while tests were running: "
+                        "tests::one, tests::two\n---- tests::one stdout ----\none printed\n"
+                        "---- tests::two stdout ----\ntwo printed\n"});
+  pieces.clear();
+  runner::process::write_exit_last_words(&keep_piece, "exit(1)");
+  EXPECT_EQ(pieces.size(), 1u);
+
+  // The outputs of many tests outgrow the space the words are composed in (a MiB), and go on
+  // in further pieces.
+  std::vector<std::unique_ptr<InFlightTest>> chatty;
+  auto long_output = buffer_with(std::string(64 * 1024, 'x'));
+  for (int i = 0; i < 20; ++i)
+    chatty.push_back(std::make_unique<InFlightTest>(names[0], long_output));
+  written.clear();
+  runner::process::write_signal_last_words(&write_to_string, SIGSEGV, false);
+  const std::string whole = written;
+  pieces.clear();
+  runner::process::write_signal_last_words(&keep_piece, SIGSEGV, false);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].size(), 1024u * 1024u);
+  EXPECT_EQ(pieces[0] + pieces[1], whole);
+  EXPECT_GT(whole.size(), 20u * 64 * 1024);
+}
+
 void write_nowhere(std::string_view) {}
 
 // Readers see whole entries or none while tests come and go on other threads.

@@ -1,0 +1,170 @@
+#include <cxxabi.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "report/failure/failure.h"
+#include "runner/capture/output_capture.h"
+#include "runner/sections.h"
+
+namespace runner::detail {
+
+namespace {
+
+// The sections a body has shown so far, as a tree that grows pass by pass.
+struct SectionNode {
+  std::string name;
+  SectionNode* parent = nullptr;
+  std::vector<std::unique_ptr<SectionNode>> children;
+  bool done = false;
+  // Whether a child of this node was entered in the current pass: one leaf per pass.
+  bool entered_child = false;
+};
+
+struct SectionRun {
+  SectionNode root;
+  SectionNode* current = &root;
+  bool progress = false;     // a section was finished in this pass
+  std::string failing_path;  // the innermost section a failure of this pass left
+};
+
+// The run of the body the calling thread is in; none outside run_sections.
+thread_local SectionRun* active_run = nullptr;
+
+SectionNode& child_named(SectionNode& parent, std::string_view name) {
+  for (auto& child : parent.children) {
+    if (child->name == name)
+      return *child;
+  }
+  auto child = std::make_unique<SectionNode>();
+  child->name = std::string(name);
+  child->parent = &parent;
+  parent.children.push_back(std::move(child));
+  return *parent.children.back();
+}
+
+bool all_done(const SectionNode& node) {
+  for (const auto& child : node.children) {
+    if (!child->done)
+      return false;
+  }
+  return true;
+}
+
+void reset_pass(SectionNode& node) {
+  node.entered_child = false;
+  for (auto& child : node.children)
+    reset_pass(*child);
+}
+
+std::string path_of(const SectionNode& node) {
+  if (node.parent == nullptr)
+    return {};
+  std::string above = path_of(*node.parent);
+  return above.empty() ? node.name : above + " / " + node.name;
+}
+
+// The first failure of the passes, kept as its payload: a raised failure that is still alive
+// would make the later passes' reports look like failures raised while another propagates.
+struct KeptFailure {
+  report::failure::FailurePayload payload;
+  report::failure::SourceLocation location;
+};
+using FirstFailure = std::variant<std::monostate, KeptFailure, std::exception_ptr>;
+
+// Inside a catch handler: keeps the exception being handled unless a failure is kept already.
+void keep_first(FirstFailure& first) {
+  const bool none_yet = std::holds_alternative<std::monostate>(first);
+  try {
+    throw;
+  } catch (report::failure::Failure& failure) {
+    if (none_yet)
+      first = KeptFailure{failure.take_payload(), failure.location()};
+  } catch (...) {
+    if (none_yet)
+      first = std::current_exception();
+  }
+}
+
+}  // namespace
+
+SectionScope::SectionScope(std::string_view name) {
+  SectionRun* run = active_run;
+  if (run == nullptr) {
+    // Outside a sectioned body (a helper thread, say), a section simply runs.
+    entered_ = true;
+    return;
+  }
+  SectionNode& parent = *run->current;
+  SectionNode& node = child_named(parent, name);
+  if (node.done || parent.entered_child)
+    return;
+  parent.entered_child = true;
+  run->current = &node;
+  entered_ = true;
+}
+
+SectionScope::~SectionScope() {
+  SectionRun* run = active_run;
+  if (!entered_ || run == nullptr)
+    return;
+  SectionNode& node = *run->current;
+  // Done once every section found inside it is done. The innermost section a failure leaves is
+  // done as well, so that it does not run again; the sections around it are not, so that the
+  // next pass finds the sections that follow it.
+  bool failed_here = false;
+  if (std::uncaught_exceptions() > 0 && run->failing_path.empty()) {
+    run->failing_path = path_of(node);
+    failed_here = true;
+  }
+  if (!node.done && (all_done(node) || failed_here)) {
+    node.done = true;
+    run->progress = true;
+  }
+  run->current = node.parent != nullptr ? node.parent : &run->root;
+}
+
+void run_sections(void (*body)(void*), void* context) {
+  SectionRun run;
+  SectionRun* outer = std::exchange(active_run, &run);
+  FirstFailure first_failure;
+  for (;;) {
+    reset_pass(run.root);
+    run.current = &run.root;
+    run.progress = false;
+    run.failing_path.clear();
+    try {
+      body(context);
+    } catch (abi::__forced_unwind&) {
+      // The thread is ending (pthread_exit): nothing more of the body may run.
+      active_run = outer;
+      throw;
+    } catch (...) {
+      // A body without sections fails as it always has, with nothing in between.
+      if (run.root.children.empty()) {
+        active_run = outer;
+        throw;
+      }
+      keep_first(first_failure);
+      if (!run.failing_path.empty()) {
+        const std::string line = "in section: " + run.failing_path + "\n";
+        capture::write_through_capture(capture::StdStream::Out, line);
+      }
+    }
+    // A pass that finished no section would repeat itself: the code around the sections
+    // failed before reaching them, or a section is no longer reached.
+    if (run.root.children.empty() || all_done(run.root) || !run.progress)
+      break;
+  }
+  active_run = outer;
+  if (auto* failure = std::get_if<KeptFailure>(&first_failure))
+    throw report::failure::Failure(std::move(failure->payload), failure->location);
+  if (auto* other = std::get_if<std::exception_ptr>(&first_failure))
+    std::rethrow_exception(*other);
+}
+
+}  // namespace runner::detail
