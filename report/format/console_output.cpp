@@ -37,6 +37,7 @@ ConsoleOutput::ConsoleOutput(bool hold_lock, std::optional<terminal::ColorTermin
 
 ConsoleOutput::ConsoleOutput(ConsoleOutput&& other) noexcept
     : holds_lock_(std::exchange(other.holds_lock_, false)),
+      fd_(other.fd_),
       terminal_(std::move(other.terminal_)),
       file_(std::move(other.file_)),
       pending_(std::move(other.pending_)) {}
@@ -91,9 +92,9 @@ runner::data::IoStatus ConsoleOutput::write_out(std::string_view more) {
     flockfile(stdout);
     status = flush_stdio();
     if (!status && !pending_.empty())
-      status = write_all(STDOUT_FILENO, pending_);
+      status = write_all(fd_, pending_);
     if (!status && !more.empty())
-      status = write_all(STDOUT_FILENO, more);
+      status = write_all(fd_, more);
     funlockfile(stdout);
   }
   pending_.clear();

@@ -15,8 +15,9 @@ namespace report::format {
 // Colour numbers of the standard palette.
 enum class Color : std::uint32_t { Red = 1, Green = 2, Yellow = 3, Cyan = 6 };
 
-// Standard output, written to descriptor 1 under C stdio's stream lock, which orders the
-// writers' output with the output of tests that run uncaptured (flushed first). Writes collect
+// Standard output, written to descriptor 1 (or the run's own copy of it) under C stdio's stream
+// lock, which orders the writers' output with the output of tests that run uncaptured (flushed
+// first). Writes collect
 // in a buffer that goes out at flush(), or when it grows large, in one system call: the run
 // loop flushes before it starts a test and before it waits, so what stands on the screen is
 // never behind what a running test sees. A listing holds the lock from creation to
@@ -26,9 +27,12 @@ class ConsoleOutput {
  public:
   // A listing is never coloured, so it reads no terminal description.
   static ConsoleOutput for_listing() { return ConsoleOutput(true, std::nullopt); }
-  // The terminal description is read only for a run that may use colour.
-  static ConsoleOutput for_run(bool may_use_color = true) {
-    return ConsoleOutput(false, may_use_color ? terminal::ColorTerminal::open() : std::nullopt);
+  // The terminal description is read only for a run that may use colour. `fd` is standard
+  // output or a copy of it.
+  static ConsoleOutput for_run(bool may_use_color = true, int fd = 1) {
+    ConsoleOutput output(false, may_use_color ? terminal::ColorTerminal::open() : std::nullopt);
+    output.fd_ = fd;
+    return output;
   }
   // A report file instead of standard output (created or truncated), never coloured.
   static runner::data::IoResult<ConsoleOutput> for_file(const std::string& path);
@@ -56,6 +60,7 @@ class ConsoleOutput {
   runner::data::IoStatus write_out(std::string_view more);
 
   bool holds_lock_ = false;
+  int fd_ = 1;
   std::optional<terminal::ColorTerminal> terminal_;
   std::optional<LogFile> file_;  // set for a report file
   std::string pending_;

@@ -13,6 +13,7 @@
 #include <streambuf>
 
 #include "report/failure/raw_stderr.h"
+#include "runner/capture/fd_route.h"
 #include "runner/capture/stdio_capture.h"
 
 namespace runner::capture {
@@ -206,6 +207,7 @@ void write_report_through_capture(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     return;
   }
+  deliver_routed_output(buffer);
   while_holding(self, *buffer, [&] {
     if (self.slot != nullptr && self.slot->target.load(std::memory_order_relaxed) == buffer)
       hand_over_locked(*self.slot, *buffer);
@@ -220,14 +222,13 @@ void capture_flush_hook(const report::failure::RaisedFailure& failure) {
     previous_hook(failure);
     return;
   }
-  // Held for good: the process aborts after the report.
+  // Held for good: the process aborts after the report. The report's writers take the lock of
+  // stdout too, so nothing of theirs follows.
   flockfile(stderr);
   flockfile(stdout);
   if (CaptureRef capture = install_capture(nullptr)) {
     data::CapturedOutput bytes = capture->take();
-    bytes.for_each_piece(
-        [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
-    std::fflush(stdout);
+    bytes.for_each_piece([](std::string_view piece) { write_to_report(piece); });
   }
   previous_hook(failure);
 }
@@ -281,7 +282,15 @@ void CaptureBuffer::append_locked(std::string_view more) noexcept {
   dropped += more.size();
 }
 
+void CaptureBuffer::append_after_writers(std::string_view more) noexcept {
+  std::lock_guard lock(mutex);
+  if (writers != 0)
+    collect_writers_locked(*this);
+  append_locked(more);
+}
+
 data::CapturedOutput CaptureBuffer::take() noexcept {
+  deliver_routed_output(this);
   std::lock_guard lock(mutex);
   if (writers != 0)
     collect_writers_locked(*this);
@@ -290,6 +299,31 @@ data::CapturedOutput CaptureBuffer::take() noexcept {
     append_cut_note(taken, std::exchange(dropped, 0));
   return data::CapturedOutput(std::move(taken));
 }
+
+namespace {
+
+// The stream buffers of std::cout, std::cerr and std::clog that every test starts with: the
+// capture's once the streams are routed, before that the ones the streams were created with.
+struct StreamBuffers {
+  std::streambuf* out = nullptr;
+  std::streambuf* err = nullptr;
+  std::streambuf* log = nullptr;
+};
+
+std::mutex standard_buffers_mutex;
+std::optional<StreamBuffers> standard_buffers;
+
+void keep_standard_buffers(const StreamBuffers& buffers) {
+  std::lock_guard lock(standard_buffers_mutex);
+  standard_buffers = buffers;
+}
+
+void restore_buffer(std::ostream& stream, std::streambuf* buffer) {
+  if (stream.rdbuf() != buffer)
+    stream.rdbuf(buffer);
+}
+
+}  // namespace
 
 void route_standard_streams() {
   static std::once_flag once;
@@ -302,8 +336,23 @@ void route_standard_streams() {
     std::cerr.rdbuf(err);
     std::clog.rdbuf(err);
     route_c_stdio();
+    keep_standard_buffers({out, err, err});
     pthread_atfork(nullptr, nullptr, &let_go_of_capture_in_child);
   });
+}
+
+void restore_standard_streams() {
+  StreamBuffers buffers;
+  {
+    std::lock_guard lock(standard_buffers_mutex);
+    if (!standard_buffers)
+      standard_buffers = StreamBuffers{std::cout.rdbuf(), std::cerr.rdbuf(), std::clog.rdbuf()};
+    buffers = *standard_buffers;
+  }
+  restore_buffer(std::cout, buffers.out);
+  restore_buffer(std::cerr, buffers.err);
+  restore_buffer(std::clog, buffers.log);
+  restore_c_stdio();
 }
 
 CaptureRef install_capture(CaptureRef buffer) {

@@ -34,8 +34,12 @@ struct CaptureBuffer {
   void append(std::string_view more) noexcept;
   // The same, with the mutex held by the caller.
   void append_locked(std::string_view more) noexcept;
+  // Appends after what the threads writing here have printed so far and not handed over yet:
+  // for bytes that reach the capture from outside those threads.
+  void append_after_writers(std::string_view more) noexcept;
 
-  // Takes the bytes written so far, those that other threads still hold included, ending in
+  // Takes the bytes written so far, those that other threads still hold and those that reached
+  // descriptor 1 for it (runner/capture/fd_route.h) included, ending in
   // "\n[output cut: N bytes dropped: out of memory]\n" when the output was cut; the buffer
   // starts over empty. The bytes move into the result without being copied.
   data::CapturedOutput take() noexcept;
@@ -82,6 +86,11 @@ bool write_through_capture(StdStream stream, std::string_view bytes) noexcept;
 // for the rest of the process. Done once, on the driver's thread before any test starts;
 // install_capture does it too when nobody did.
 void route_standard_streams();
+
+// Before each test: std::cout, std::cerr and std::clog write through the stream buffers they had
+// when the run began, and C stdio's stdout and stderr are the streams they were then (see
+// restore_c_stdio). Changes only what differs.
+void restore_standard_streams();
 
 // Wraps the process's failure hook once: a failure that can take no other way out than an abort
 // is reported after the raising thread's captured output has been written to standard output,

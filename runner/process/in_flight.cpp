@@ -110,10 +110,16 @@ std::string_view signal_name(int signal) {
       return "SIGBUS";
     case SIGFPE:
       return "SIGFPE";
+    case SIGHUP:
+      return "SIGHUP";
     case SIGILL:
       return "SIGILL";
+    case SIGINT:
+      return "SIGINT";
     case SIGSEGV:
       return "SIGSEGV";
+    case SIGTERM:
+      return "SIGTERM";
     default:
       return "unnamed";
   }
@@ -252,7 +258,8 @@ bool any_in_flight() {
 
 }  // namespace
 
-InFlightTest::InFlightTest(std::string_view name, const capture::CaptureRef& capture) {
+InFlightTest::InFlightTest(std::string_view name, const capture::CaptureRef& capture)
+    : routed_(capture) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     Slot& slot = slots[i];
     std::uint32_t expected = Free;
@@ -272,6 +279,7 @@ InFlightTest::InFlightTest(std::string_view name, const capture::CaptureRef& cap
 }
 
 void InFlightTest::end() {
+  routed_.end();
   if (slot_ < 0)
     return;
   Slot& slot = slots[static_cast<std::size_t>(slot_)];

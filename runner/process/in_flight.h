@@ -7,13 +7,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "runner/capture/fd_route.h"
 #include "runner/capture/output_capture.h"
 
 namespace runner::process {
 
 // Registers a test as in flight on the calling thread, from construction to end() or
 // destruction. The name and the buffer must outlive the registration. When the table is full
-// the test simply goes unregistered.
+// the test simply goes unregistered. While it is the only test in flight, what reaches
+// descriptor 1 goes into its capture (runner/capture/fd_route.h).
 class InFlightTest {
  public:
   InFlightTest(std::string_view name, const capture::CaptureRef& capture);
@@ -25,6 +27,7 @@ class InFlightTest {
 
  private:
   int slot_ = -1;
+  capture::RoutedTest routed_;
 };
 
 // The number of tests that can be in flight at once; far above any thread count a run uses.

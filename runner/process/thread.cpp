@@ -280,6 +280,28 @@ std::optional<ThreadEnd> TestThread::try_join() {
   return release();
 }
 
+std::optional<ThreadEnd> TestThread::join_until(std::chrono::steady_clock::time_point deadline) {
+  if (slot_ == nullptr)
+    return ThreadEnd{};
+  // The timed join waits on the system clock (the one the sanitizers know of); a jump of that
+  // clock only makes this wait shorter or longer.
+  const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                             std::chrono::steady_clock::duration::zero());
+  const auto until = std::chrono::system_clock::now().time_since_epoch() +
+                     std::chrono::duration_cast<std::chrono::system_clock::duration>(left);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(until);
+  timespec when{};
+  when.tv_sec = static_cast<time_t>(seconds.count());
+  when.tv_nsec = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(until - seconds).count());
+  const int rc = pthread_timedjoin_np(slot_->handle, nullptr, &when);
+  if (rc == ETIMEDOUT)
+    return std::nullopt;
+  if (rc != 0)
+    return abandon();
+  return release();
+}
+
 // A thread that detached itself cannot be joined: nobody learns when it ends, so its slot is
 // never used again, and what its body left in it is not read.
 ThreadEnd TestThread::abandon() {

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ class TestThread {
   ThreadEnd join();
   // Joins the thread when it has ended; nothing while it still runs.
   std::optional<ThreadEnd> try_join();
+  // Waits for the thread to end, until the deadline at most; nothing when it still runs then.
+  std::optional<ThreadEnd> join_until(std::chrono::steady_clock::time_point deadline);
 
  private:
   friend std::variant<TestThread, int> spawn_named_thread(std::string_view, std::function<void()>,

@@ -13,9 +13,11 @@
 #include "report/format/log_file.h"
 #include "report/format/log_writer.h"
 #include "report/text/utf8.h"
+#include "runner/capture/fd_route.h"
 #include "runner/capture/output_capture.h"
 #include "runner/process/environment.h"
 #include "runner/process/process_exit.h"
+#include "runner/process/termination_signals.h"
 #include "runner/run/registry.h"
 #include "runner/run/schedule.h"
 #include "runner/run/selection.h"
@@ -100,9 +102,13 @@ int failure_status() {
   return 101;
 }
 
-int io_error_status(const data::IoError& error) {
+void print_io_error(const data::IoError& error) {
   std::fprintf(stderr, "error: io error when listing tests: %s\n",
                data::diagnostic_form(error).c_str());
+}
+
+int io_error_status(const data::IoError& error) {
+  print_io_error(error);
   return failure_status();
 }
 
@@ -183,11 +189,14 @@ data::IoResult<bool> console_run(const settings::RunOptions& options,
   const std::uint64_t threads =
       options.test_threads ? *options.test_threads : settings::default_concurrency();
   settings.concurrent = threads >= 2;
+  // Descriptor 1 is still the real one here.
   settings.use_color =
       decide_use_color(options.color, !options.nocapture, process::stdout_is_terminal());
   settings.show_output = options.show_output;
   settings.timing = options.timing;
-  auto writer = make_run_writer(options.format, settings);
+  // Before the writers, which write to its copy of descriptor 1, and gone after them.
+  capture::DescriptorRoute route(!options.nocapture);
+  auto writer = make_run_writer(options.format, settings, route.report_fd());
   data::RunState state;
   data::IoStatus log_error;
   std::optional<format::LogWriter> log = open_log(options, log_error);
@@ -232,7 +241,9 @@ data::IoResult<bool> console_run(const settings::RunOptions& options,
   if (auto error = run_selection(options, selection, handler, LoopSettings{threads}))
     return *error;
   state.exec_time = data::Duration::between(start, std::chrono::steady_clock::now());
-  if (!options.fail_fast && state.current_test_count() != state.total) {
+  // A run that a signal ended reports the tests that finished and those it stopped.
+  if (!options.fail_fast && !process::termination_signal() &&
+      state.current_test_count() != state.total) {
     writer->flush();
     raise_on_main_thread("the run reported " + std::to_string(state.current_test_count()) +
                          " results for " + std::to_string(state.total) + " tests");
@@ -285,11 +296,16 @@ int run_table(TestTable table) {
     capture::route_standard_streams();
   }
   process::begin_run();
+  process::TerminationSignals termination;
   try {
     auto result = console_run(options, std::move(records));
     process::end_run();
     if (!result.ok())
-      return io_error_status(result.error());
+      print_io_error(result.error());
+    // A signal that asked the run to end ends the process now.
+    termination.end();
+    if (!result.ok())
+      return failure_status();
     // A thread that failed after its test had ended said so on standard error.
     return result.value() && !report::failure::failed_after_test_end() ? 0 : failure_status();
   } catch (const std::bad_alloc&) {

@@ -159,6 +159,7 @@ void reset_stream(std::ostream& stream, std::ios_base::fmtflags flags) {
 }
 
 void reset_standard_streams() {
+  capture::restore_standard_streams();
   constexpr auto standard = std::ios_base::skipws | std::ios_base::dec;
   reset_stream(std::cout, standard);
   reset_stream(std::cerr, standard | std::ios_base::unitbuf);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "runner/process/termination_signals.h"
 #include "runner/run/job.h"
 #include "runner/run/result_channel.h"
 #include "runner/run/set_up.h"
@@ -13,6 +14,10 @@ namespace runner::run {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the loop waits for tests at most before it looks whether a signal asked the run to
+// end (process/termination_signals.h).
+constexpr std::chrono::milliseconds termination_check{100};
 
 // The description stays with the running test: an entry whose test has ended is only passed
 // over, so the queue holds no more than a number and an instant per test.
@@ -27,11 +32,51 @@ data::IoStatus sync_output(const EventHandler& handle_event) {
   return handle_event(OutputSync{});
 }
 
+struct RunningTest {
+  data::TestNumber number;
+  data::TestDescription test;
+  data::TestFunctionKind kind;
+  std::optional<process::TestThread> thread;
+  bool local = false;  // started on the driver's CPU
+  Exclusion exclusion = {};
+};
+
+// The tests still running when a signal asked the run to end, reported as failed in the order
+// they started. Their threads are left to the end of the process, which names them.
+data::IoStatus report_stopped(int signal, const std::vector<RunningTest>& running,
+                              const EventHandler& handle_event) {
+  for (const RunningTest& test : running) {
+    data::FinishedTest stopped{
+        test.number,
+        test.test,
+        test.kind,
+        data::TestOutcome::failed_with_message(process::stopped_by_signal_message(signal)),
+        std::nullopt,
+        {}};
+    if (auto error = handle_event(TestFinished{stopped}))
+      return error;
+  }
+  return sync_output(handle_event);
+}
+
 // Waits for the thread before taking its result: once it has ended, the result is there, and
-// the driver sleeps once per test.
-data::IoStatus finish_serially(std::optional<process::TestThread> thread, ResultChannel& channel,
+// the driver sleeps once per test, waking only to look for a signal that asks the run to end.
+data::IoStatus finish_serially(RunningTest test, ResultChannel& channel,
                                const EventHandler& handle_event) {
-  process::ThreadEnd end = thread ? thread->join() : process::ThreadEnd{};
+  process::ThreadEnd end;
+  while (test.thread) {
+    if (auto ended = test.thread->join_until(Clock::now() + termination_check)) {
+      end = std::move(*ended);
+      break;
+    }
+    if (int signal = process::termination_signal()) {
+      if (auto finished = channel.receive_until(Clock::now()))
+        return handle_event(TestFinished{*finished});
+      std::vector<RunningTest> running;
+      running.push_back(std::move(test));
+      return report_stopped(signal, running, handle_event);
+    }
+  }
   data::FinishedTest finished = channel.receive();
   apply_thread_end(end, finished);
   return handle_event(TestFinished{finished});
@@ -43,13 +88,16 @@ data::IoStatus run_serially(const settings::RunOptions& options, std::vector<Num
   // Each test starts on the CPU where the driver waits for it.
   process::CpuPin pin;
   for (auto& [number, record] : tests) {
+    if (process::termination_signal())
+      break;
     if (auto error = handle_event(TestStarted{record->desc}))
       return error;
     if (auto error = sync_output(handle_event))
       return error;
-    auto thread =
+    RunningTest test{number, record->desc, record->function.kind, std::nullopt};
+    test.thread =
         start_test(options, treat_as_ignored, number, std::move(*record), channel.sender(), &pin);
-    if (auto error = finish_serially(std::move(thread), channel, handle_event))
+    if (auto error = finish_serially(std::move(test), channel, handle_event))
       return error;
   }
   return std::nullopt;
@@ -64,14 +112,6 @@ std::optional<Clock::time_point> deadline_after(Clock::time_point now,
   }
   return now + wait;
 }
-
-struct RunningTest {
-  data::TestNumber number;
-  data::TestDescription test;
-  std::optional<process::TestThread> thread;
-  bool local = false;  // started on the driver's CPU
-  Exclusion exclusion;
-};
 
 // The waiting test that starts next, moved to the front of the queue: the others keep their
 // order behind it. False when none may start beside the running tests.
@@ -126,6 +166,7 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
     if (running.size() < settings.concurrency && next < tests.size())
       ending.join_ended();
     while (running.size() < settings.concurrency && next < tests.size() &&
+           !process::termination_signal() &&
            bring_next_to_front(tests, next, running, treat_as_ignored)) {
       const bool last_of_pass =
           running.size() + 1 == settings.concurrency || next + 1 == tests.size();
@@ -143,7 +184,8 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
       if (local)
         pin.resume();
       const data::TestDescription test = record->desc;
-      running.push_back({started, test,
+      const data::TestFunctionKind kind = record->function.kind;
+      running.push_back({started, test, kind,
                          start_test(options, treat_as_ignored, started, std::move(*record),
                                     channel.sender(), local ? &pin : nullptr),
                          local, exclusion_of(test, treat_as_ignored)});
@@ -153,10 +195,10 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
     if (auto error = sync_output(handle_event))
       return error;
     received.clear();
-    while (received.empty()) {
-      std::optional<Clock::time_point> wait_until;
+    while (received.empty() && !process::termination_signal()) {
+      Clock::time_point wait_until = Clock::now() + termination_check;
       if (!warnings.empty())
-        wait_until = warnings.front().deadline;
+        wait_until = std::min(wait_until, warnings.front().deadline);
       channel.receive_all(wait_until, received);
       auto now = Clock::now();
       while (!warnings.empty() && warnings.front().deadline <= now) {
@@ -186,6 +228,8 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
       if (auto error = handle_event(TestFinished{finished}))
         return error;
     }
+    if (int signal = process::termination_signal())
+      return report_stopped(signal, running, handle_event);
     // Entries of tests that have ended will never warn.
     while (!warnings.empty() &&
            std::none_of(running.begin(), running.end(),
@@ -245,12 +289,15 @@ data::IoStatus run_selection(const settings::RunOptions& options, Selection& sel
   if (status)
     return status;
   for (auto& [number, record] : selection.benchmarks) {
+    if (process::termination_signal())
+      break;
     if (auto error = handle_event(TestStarted{record->desc}))
       return error;
     if (auto error = sync_output(handle_event))
       return error;
-    auto thread = start_test(options, false, number, std::move(*record), channel.sender());
-    if (auto error = finish_serially(std::move(thread), channel, handle_event))
+    RunningTest test{number, record->desc, record->function.kind, std::nullopt};
+    test.thread = start_test(options, false, number, std::move(*record), channel.sender());
+    if (auto error = finish_serially(std::move(test), channel, handle_event))
       return error;
   }
   finish_shared_set_ups();

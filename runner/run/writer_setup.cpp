@@ -37,8 +37,8 @@ std::unique_ptr<format::ReportWriter> make_listing_writer(settings::ReportFormat
 }
 
 std::unique_ptr<format::ReportWriter> make_run_writer(settings::ReportFormat format,
-                                                      format::WriterSettings settings) {
-  auto out = format::ConsoleOutput::for_run(settings.use_color);
+                                                      format::WriterSettings settings, int fd) {
+  auto out = format::ConsoleOutput::for_run(settings.use_color, fd);
   switch (format) {
     case settings::ReportFormat::Pretty:
       break;

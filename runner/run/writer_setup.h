@@ -16,9 +16,9 @@ bool decide_use_color(settings::ColorChoice choice, bool capture_enabled, bool s
 // The writer that lists tests in the format: pretty and junit list alike, without colour.
 std::unique_ptr<report::format::ReportWriter> make_listing_writer(settings::ReportFormat format);
 
-// The writer of a run in the format, on standard output.
+// The writer of a run in the format, on standard output: descriptor `fd`, 1 or a copy of it.
 std::unique_ptr<report::format::ReportWriter> make_run_writer(
-    settings::ReportFormat format, report::format::WriterSettings settings);
+    settings::ReportFormat format, report::format::WriterSettings settings, int fd = 1);
 
 // The JUnit writer of a report file besides the chosen format; the file is created or truncated.
 runner::data::IoResult<std::unique_ptr<report::format::ReportWriter>> make_report_file_writer(

@@ -11,3 +11,8 @@ endif()
 e2e_test(capture_e2e_test capture_test
   PROGRAMS capture_fixture capture_fixture_threads
   DEFINITIONS ${capture_definitions})
+
+# What tests do to descriptor 1 and to the standard streams, and what the report and each test's
+# output make of it.
+fixture(streams_fixture)
+e2e_test(streams_e2e_test streams_test PROGRAMS streams_fixture)

@@ -12,6 +12,12 @@ e2e_test(process_e2e_test process_test
   PROGRAMS process_fixture
   DEFINITIONS ${process_definitions})
 
+# A run that SIGTERM, SIGINT or SIGHUP asks to stop, end to end.
+fixture(termination_fixture)
+e2e_test(termination_e2e_test termination_test
+  PROGRAMS termination_fixture
+  DEFINITIONS ${process_definitions})
+
 # A test that dies of a signal while many others finish and are reported beside it.
 fixture(last_words_fixture)
 e2e_test(last_words_e2e_test last_words_test PROGRAMS last_words_fixture)
