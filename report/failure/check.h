@@ -40,14 +40,27 @@ struct BoundedOperands {
 template <class L, class R, class B>
 BoundedOperands(const L&, const R&, const B&) -> BoundedOperands<L, R, B>;
 
-// A failed check, told while its operands were alive: the condition it states and the lines
-// that show the values, each after a line feed. The message is "assertion `CONDITION` failed",
-// ": " and the assertion's own message if it has one, then the lines.
-struct CheckFailure {
-  std::string_view condition;
-  std::string lines;
+// What a check found, told while its operands were alive: nothing when it held, else the
+// condition it states and the lines that show the values, each after a line feed. The parts
+// that are not inline stay out of line, so that the code where a check is written stays small.
+class CheckResult {
+ public:
+  CheckResult() = default;  // the check held
+  CheckResult(std::string_view condition, std::string lines);
+  CheckResult(const CheckResult&) = delete;
+  CheckResult& operator=(const CheckResult&) = delete;
+  ~CheckResult();
 
-  std::string message(const std::optional<std::string>& own_message = std::nullopt) const;
+  // Whether the check failed.
+  explicit operator bool() const { return !condition_.empty(); }
+  // "assertion `CONDITION` failed", then ": " and the assertion's own message if it has one,
+  // then the lines.
+  std::string message() const;
+  std::string message(std::string_view own_message) const;
+
+ private:
+  std::string_view condition_;
+  std::string lines_;
 };
 
 // Whether `left op right` holds. A C string (a pointer to characters or an array of them)
@@ -58,19 +71,19 @@ struct CheckFailure {
 template <Comparison op, class L, class R>
 bool compare(const L& left, const R& right);
 
-// Nothing when `left op right` holds, else condition "left == right" (or the operator's own)
+// Nothing when `left op right` holds, else the condition "left == right" (or the operator's own)
 // with the lines "  left: " rendered left and " right: " rendered right. For two unequal
 // ranges, further lines give their sizes when these differ and the first index at which their
 // elements differ.
 template <Comparison op, class L, class R>
-std::optional<CheckFailure> comparison_check(Operands<L, R> operands);
+CheckResult comparison_check(Operands<L, R> operands);
 
 // |left - right| <= tolerance in the common floating-point type, double for integers. Equal
 // values pass, also two equal infinities; a NaN never does.
 template <class L, class R, class T>
 bool is_near(const L& left, const R& right, const T& tolerance);
 template <class L, class R, class T>
-std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands);
+CheckResult near_check(BoundedOperands<L, R, T> operands);
 
 // At most max_ulps representable values lie between left and right, counted in their common
 // type, float or double; 0.0 and -0.0 are 0 apart, a NaN is never near.
@@ -78,13 +91,13 @@ std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands);
 template <class L, class R, std::integral U>
 bool is_near_ulps(const L& left, const R& right, U max_ulps);
 template <class L, class R, std::integral U>
-std::optional<CheckFailure> near_ulps_check(BoundedOperands<L, R, U> operands);
+CheckResult near_ulps_check(BoundedOperands<L, R, U> operands);
 
 // Whether the text contains the part; a null C string contains nothing and is in nothing.
 template <class T, class P>
 bool contains(const T& text, const P& part);
 template <class T, class P>
-std::optional<CheckFailure> contains_check(Operands<T, P> operands);
+CheckResult contains_check(Operands<T, P> operands);
 
 // "assertion failed: " and the condition's source text, then ": " and the message if any.
 std::string condition_failure(std::string_view condition,
@@ -311,15 +324,15 @@ bool compare(const L& left, const R& right) {
 }
 
 template <Comparison op, class L, class R>
-std::optional<CheckFailure> comparison_check(Operands<L, R> operands) {
+CheckResult comparison_check(Operands<L, R> operands) {
   const L& left = operands.left;
   const R& right = operands.right;
   if (compare<op>(left, right))
-    return std::nullopt;
+    return {};
   std::string lines = value_lines({{"left", render_debug(left)}, {"right", render_debug(right)}});
   if constexpr (op == Comparison::Equal && detail::indexed_ranges<L, R>)
     lines += detail::difference_lines(detail::range_difference(left, right));
-  return CheckFailure{detail::condition_text(op), std::move(lines)};
+  return CheckResult(detail::condition_text(op), std::move(lines));
 }
 
 template <class L, class R, class T>
@@ -330,19 +343,19 @@ bool is_near(const L& left, const R& right, const T& tolerance) {
 }
 
 template <class L, class R, class T>
-std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands) {
+CheckResult near_check(BoundedOperands<L, R, T> operands) {
   const L& left = operands.left;
   const R& right = operands.right;
   if (is_near(left, right, operands.bound))
-    return std::nullopt;
+    return {};
   using F = detail::near_type<L, R, T>;
-  return CheckFailure{
+  return CheckResult(
       "|left - right| <= tolerance",
       value_lines({{"left", render_debug(left)},
                    {"right", render_debug(right)},
                    {"tolerance", render_debug(operands.bound)},
                    {"difference",
-                    render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}})};
+                    render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}}));
 }
 
 template <class L, class R, std::integral U>
@@ -354,19 +367,19 @@ bool is_near_ulps(const L& left, const R& right, U max_ulps) {
 }
 
 template <class L, class R, std::integral U>
-std::optional<CheckFailure> near_ulps_check(BoundedOperands<L, R, U> operands) {
+CheckResult near_ulps_check(BoundedOperands<L, R, U> operands) {
   const L& left = operands.left;
   const R& right = operands.right;
   if (is_near_ulps(left, right, operands.bound))
-    return std::nullopt;
+    return {};
   using F = detail::ulps_type<L, R>;
   const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
   const auto bound = static_cast<std::uint64_t>(operands.bound);
-  return CheckFailure{"ulps(left, right) <= max_ulps",
-                      value_lines({{"left", render_debug(left)},
-                                   {"right", render_debug(right)},
-                                   {"max_ulps", render_debug_unsigned(bound)},
-                                   {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}})};
+  return CheckResult("ulps(left, right) <= max_ulps",
+                     value_lines({{"left", render_debug(left)},
+                                  {"right", render_debug(right)},
+                                  {"max_ulps", render_debug_unsigned(bound)},
+                                  {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}}));
 }
 
 template <class T, class P>
@@ -378,11 +391,11 @@ bool contains(const T& text, const P& part) {
 }
 
 template <class T, class P>
-std::optional<CheckFailure> contains_check(Operands<T, P> operands) {
+CheckResult contains_check(Operands<T, P> operands) {
   if (contains(operands.left, operands.right))
-    return std::nullopt;
-  return CheckFailure{"text contains part", value_lines({{"text", render_debug(operands.left)},
-                                                         {"part", render_debug(operands.right)}})};
+    return {};
+  return CheckResult("text contains part", value_lines({{"text", render_debug(operands.left)},
+                                                        {"part", render_debug(operands.right)}}));
 }
 
 }  // namespace report::failure
