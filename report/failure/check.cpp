@@ -57,25 +57,32 @@ std::string value_lines(std::initializer_list<MessageLine> lines) {
   return text;
 }
 
-CheckResult::CheckResult(std::string_view condition, std::string lines)
-    : condition_(condition), lines_(std::move(lines)) {}
+struct CheckResult::Told {
+  std::string_view condition;
+  std::string lines;
+};
 
-CheckResult::~CheckResult() = default;
+void CheckResult::Discard::operator()(Told* told) const {
+  delete told;
+}
+
+CheckResult::CheckResult(std::string_view condition, std::string lines)
+    : failure_(new Told{condition, std::move(lines)}) {}
 
 std::string CheckResult::message() const {
   std::string text = "assertion `";
-  text += condition_;
+  text += failure_->condition;
   text += "` failed";
-  text += lines_;
+  text += failure_->lines;
   return text;
 }
 
 std::string CheckResult::message(std::string_view own_message) const {
   std::string text = "assertion `";
-  text += condition_;
+  text += failure_->condition;
   text += "` failed: ";
   text += own_message;
-  text += lines_;
+  text += failure_->lines;
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,26 +42,27 @@ template <class L, class R, class B>
 BoundedOperands(const L&, const R&, const B&) -> BoundedOperands<L, R, B>;
 
 // What a check found, told while its operands were alive: nothing when it held, else the
-// condition it states and the lines that show the values, each after a line feed. The parts
-// that are not inline stay out of line, so that the code where a check is written stays small.
+// condition it states and the lines that show the values, each after a line feed. A check that
+// holds makes nothing that needs undoing, and the rest stays out of line, so that the code
+// where an assertion is written stays small and fast.
 class CheckResult {
  public:
   CheckResult() = default;  // the check held
   CheckResult(std::string_view condition, std::string lines);
-  CheckResult(const CheckResult&) = delete;
-  CheckResult& operator=(const CheckResult&) = delete;
-  ~CheckResult();
 
   // Whether the check failed.
-  explicit operator bool() const { return !condition_.empty(); }
+  explicit operator bool() const { return failure_ != nullptr; }
   // "assertion `CONDITION` failed", then ": " and the assertion's own message if it has one,
   // then the lines.
   std::string message() const;
   std::string message(std::string_view own_message) const;
 
  private:
-  std::string_view condition_;
-  std::string lines_;
+  struct Told;
+  struct Discard {
+    void operator()(Told* told) const;
+  };
+  std::unique_ptr<Told, Discard> failure_;
 };
 
 // Whether `left op right` holds. A C string (a pointer to characters or an array of them)
@@ -303,6 +305,44 @@ long double distance(long double left, long double right);
 std::optional<std::uint64_t> ulps_apart(float left, float right);
 std::optional<std::uint64_t> ulps_apart(double left, double right);
 
+// A failed check's result, made out of the way of the checks that hold.
+template <Comparison op, class L, class R>
+CheckResult comparison_failure(const L& left, const R& right) {
+  std::string lines = value_lines({{"left", render_debug(left)}, {"right", render_debug(right)}});
+  if constexpr (op == Comparison::Equal && indexed_ranges<L, R>)
+    lines += difference_lines(range_difference(left, right));
+  return CheckResult(condition_text(op), std::move(lines));
+}
+
+template <class L, class R, class T>
+CheckResult near_failure(const L& left, const R& right, const T& tolerance) {
+  using F = near_type<L, R, T>;
+  return CheckResult(
+      "|left - right| <= tolerance",
+      value_lines(
+          {{"left", render_debug(left)},
+           {"right", render_debug(right)},
+           {"tolerance", render_debug(tolerance)},
+           {"difference", render_debug(distance(static_cast<F>(left), static_cast<F>(right)))}}));
+}
+
+template <class L, class R>
+CheckResult near_ulps_failure(const L& left, const R& right, std::uint64_t max_ulps) {
+  using F = ulps_type<L, R>;
+  const auto apart = ulps_apart(static_cast<F>(left), static_cast<F>(right));
+  return CheckResult("ulps(left, right) <= max_ulps",
+                     value_lines({{"left", render_debug(left)},
+                                  {"right", render_debug(right)},
+                                  {"max_ulps", render_debug_unsigned(max_ulps)},
+                                  {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}}));
+}
+
+template <class T, class P>
+CheckResult contains_failure(const T& text, const P& part) {
+  return CheckResult("text contains part",
+                     value_lines({{"text", render_debug(text)}, {"part", render_debug(part)}}));
+}
+
 }  // namespace detail
 
 template <Comparison op, class L, class R>
@@ -325,14 +365,9 @@ bool compare(const L& left, const R& right) {
 
 template <Comparison op, class L, class R>
 CheckResult comparison_check(Operands<L, R> operands) {
-  const L& left = operands.left;
-  const R& right = operands.right;
-  if (compare<op>(left, right))
+  if (compare<op>(operands.left, operands.right))
     return {};
-  std::string lines = value_lines({{"left", render_debug(left)}, {"right", render_debug(right)}});
-  if constexpr (op == Comparison::Equal && detail::indexed_ranges<L, R>)
-    lines += detail::difference_lines(detail::range_difference(left, right));
-  return CheckResult(detail::condition_text(op), std::move(lines));
+  return detail::comparison_failure<op>(operands.left, operands.right);
 }
 
 template <class L, class R, class T>
@@ -344,18 +379,9 @@ bool is_near(const L& left, const R& right, const T& tolerance) {
 
 template <class L, class R, class T>
 CheckResult near_check(BoundedOperands<L, R, T> operands) {
-  const L& left = operands.left;
-  const R& right = operands.right;
-  if (is_near(left, right, operands.bound))
+  if (is_near(operands.left, operands.right, operands.bound))
     return {};
-  using F = detail::near_type<L, R, T>;
-  return CheckResult(
-      "|left - right| <= tolerance",
-      value_lines({{"left", render_debug(left)},
-                   {"right", render_debug(right)},
-                   {"tolerance", render_debug(operands.bound)},
-                   {"difference",
-                    render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}}));
+  return detail::near_failure(operands.left, operands.right, operands.bound);
 }
 
 template <class L, class R, std::integral U>
@@ -368,18 +394,10 @@ bool is_near_ulps(const L& left, const R& right, U max_ulps) {
 
 template <class L, class R, std::integral U>
 CheckResult near_ulps_check(BoundedOperands<L, R, U> operands) {
-  const L& left = operands.left;
-  const R& right = operands.right;
-  if (is_near_ulps(left, right, operands.bound))
+  if (is_near_ulps(operands.left, operands.right, operands.bound))
     return {};
-  using F = detail::ulps_type<L, R>;
-  const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
-  const auto bound = static_cast<std::uint64_t>(operands.bound);
-  return CheckResult("ulps(left, right) <= max_ulps",
-                     value_lines({{"left", render_debug(left)},
-                                  {"right", render_debug(right)},
-                                  {"max_ulps", render_debug_unsigned(bound)},
-                                  {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}}));
+  return detail::near_ulps_failure(operands.left, operands.right,
+                                   static_cast<std::uint64_t>(operands.bound));
 }
 
 template <class T, class P>
@@ -394,8 +412,7 @@ template <class T, class P>
 CheckResult contains_check(Operands<T, P> operands) {
   if (contains(operands.left, operands.right))
     return {};
-  return CheckResult("text contains part", value_lines({{"text", render_debug(operands.left)},
-                                                        {"part", render_debug(operands.right)}}));
+  return detail::contains_failure(operands.left, operands.right);
 }
 
 }  // namespace report::failure
