@@ -57,32 +57,23 @@ std::string value_lines(std::initializer_list<MessageLine> lines) {
   return text;
 }
 
-struct CheckResult::Told {
-  std::string_view condition;
-  std::string lines;
-};
-
-void CheckResult::Discard::operator()(Told* told) const {
-  delete told;
-}
-
 CheckResult::CheckResult(std::string_view condition, std::string lines)
-    : failure_(new Told{condition, std::move(lines)}) {}
+    : condition_(condition), lines_(std::move(lines)) {}
 
 std::string CheckResult::message() const {
   std::string text = "assertion `";
-  text += failure_->condition;
+  text += condition_;
   text += "` failed";
-  text += failure_->lines;
+  text += lines_;
   return text;
 }
 
 std::string CheckResult::message(std::string_view own_message) const {
   std::string text = "assertion `";
-  text += failure_->condition;
+  text += condition_;
   text += "` failed: ";
   text += own_message;
-  text += failure_->lines;
+  text += lines_;
   return text;
 }
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,20 +48,19 @@ class CheckResult {
  public:
   CheckResult() = default;  // the check held
   CheckResult(std::string_view condition, std::string lines);
+  CheckResult(const CheckResult&) = delete;
+  CheckResult& operator=(const CheckResult&) = delete;
 
   // Whether the check failed.
-  explicit operator bool() const { return failure_ != nullptr; }
+  explicit operator bool() const { return !condition_.empty(); }
   // "assertion `CONDITION` failed", then ": " and the assertion's own message if it has one,
   // then the lines.
   std::string message() const;
   std::string message(std::string_view own_message) const;
 
  private:
-  struct Told;
-  struct Discard {
-    void operator()(Told* told) const;
-  };
-  std::unique_ptr<Told, Discard> failure_;
+  std::string_view condition_;
+  std::string lines_;
 };
 
 // Whether `left op right` holds. A C string (a pointer to characters or an array of them)
