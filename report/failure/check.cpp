@@ -60,6 +60,10 @@ std::string value_lines(std::initializer_list<MessageLine> lines) {
 CheckResult::CheckResult(std::string_view condition, std::string lines)
     : condition_(condition), lines_(std::move(lines)) {}
 
+void CheckResult::discard() {
+  lines_.~basic_string();
+}
+
 std::string CheckResult::message() const {
   std::string text = "assertion `";
   text += condition_;

@@ -42,14 +42,18 @@ BoundedOperands(const L&, const R&, const B&) -> BoundedOperands<L, R, B>;
 
 // What a check found, told while its operands were alive: nothing when it held, else the
 // condition it states and the lines that show the values, each after a line feed. A check that
-// holds makes nothing that needs undoing, and the rest stays out of line, so that the code
-// where an assertion is written stays small and fast.
+// holds leaves nothing to undo, and the rest stays out of line, so that the code where an
+// assertion is written stays small and fast.
 class CheckResult {
  public:
-  CheckResult() = default;  // the check held
+  CheckResult() {}  // the check held
   CheckResult(std::string_view condition, std::string lines);
   CheckResult(const CheckResult&) = delete;
   CheckResult& operator=(const CheckResult&) = delete;
+  ~CheckResult() {
+    if (*this)
+      discard();
+  }
 
   // Whether the check failed.
   explicit operator bool() const { return !condition_.empty(); }
@@ -59,8 +63,13 @@ class CheckResult {
   std::string message(std::string_view own_message) const;
 
  private:
+  void discard();
+
   std::string_view condition_;
-  std::string lines_;
+  // Made only for a failed check, and undone by discard().
+  union {
+    std::string lines_;
+  };
 };
 
 // Whether `left op right` holds. A C string (a pointer to characters or an array of them)
