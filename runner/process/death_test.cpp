@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ std::optional<std::uint64_t> assertion_to_run() {
 }
 
 thread_local std::uint64_t assertions_reached = 0;
+
+// Compiling a regular expression fills the locale's character caches, which the standard library
+// does without a lock: death tests on several threads take turns.
+std::mutex compiling;
 
 std::string signal_text(int signal) {
   std::string text = "signal " + std::to_string(signal);
@@ -260,6 +265,7 @@ std::optional<DeathFailure> DeathTest::judge(std::string_view statement) const {
   }
   std::regex pattern;
   try {
+    const std::lock_guard lock(compiling);
     pattern = std::regex(pattern_, std::regex::ECMAScript);
   } catch (const std::regex_error& error) {
     failure.actual = std::string("not run: the pattern is no regular expression: ") + error.what();
