@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 #include "report/failure/failure.h"
 
@@ -53,44 +54,73 @@ std::string value_lines(std::initializer_list<MessageLine> lines) {
   return text;
 }
 
-std::string CheckFailure::message(const std::optional<std::string>& own_message) const {
-  std::string text = "assertion `";
-  text += condition;
-  text += "` failed";
-  if (own_message) {
-    text += ": ";
-    text += *own_message;
+std::string PendingMessage::finish(std::string_view streamed) const {
+  std::optional<std::string> whole = own;
+  if (!streamed.empty())
+    whole = whole.value_or("") + std::string(streamed);
+  std::string text = head;
+  if (whole) {
+    if (!head.empty())
+      text += ": ";
+    text += *whole;
   }
-  text += lines;
+  text += tail;
   return text;
+}
+
+std::string CheckFailure::message(const std::optional<std::string>& own_message) const {
+  return CheckFailure(*this).pending(own_message).finish();
+}
+
+PendingMessage CheckFailure::pending(std::optional<std::string> own_message) && {
+  std::string head = "assertion `";
+  head += condition;
+  head += "` failed";
+  return {std::move(head), std::move(own_message), std::move(lines)};
 }
 
 std::string condition_failure(std::string_view condition,
                               const std::optional<std::string>& message) {
-  std::string text = "assertion failed: ";
-  text += condition;
-  if (message) {
-    text += ": ";
-    text += *message;
-  }
-  return text;
+  return condition_pending(condition, message).finish();
+}
+
+PendingMessage condition_pending(std::string_view condition, std::optional<std::string> message) {
+  return {"assertion failed: " + std::string(condition), std::move(message), {}};
 }
 
 std::string throws_failure(std::string_view statement, std::string_view exception,
                            const std::optional<std::string>& thrown,
                            const std::optional<std::string>& message) {
+  return throws_pending(statement, exception, {}, thrown, message).finish();
+}
+
+PendingMessage throws_pending(std::string_view statement, std::string_view exception,
+                              std::string_view requirement,
+                              const std::optional<std::string>& thrown,
+                              std::optional<std::string> message) {
   std::string condition(statement);
-  condition += " throws ";
-  condition += exception;
-  return CheckFailure{condition, value_lines({{"thrown", thrown.value_or("nothing")}})}.message(
-      message);
+  condition += " throws";
+  for (std::string_view part : {exception, requirement}) {
+    if (!part.empty()) {
+      condition += ' ';
+      condition += part;
+    }
+  }
+  return CheckFailure{condition, value_lines({{"thrown", thrown.value_or("nothing")}})}.pending(
+      std::move(message));
 }
 
 std::string no_throw_failure(std::string_view statement, std::string_view thrown,
                              const std::optional<std::string>& message) {
+  return no_throw_pending(statement, thrown, message).finish();
+}
+
+PendingMessage no_throw_pending(std::string_view statement, std::string_view thrown,
+                                std::optional<std::string> message) {
   std::string condition(statement);
   condition += " does not throw";
-  return CheckFailure{condition, value_lines({{"thrown", std::string(thrown)}})}.message(message);
+  return CheckFailure{condition, value_lines({{"thrown", std::string(thrown)}})}.pending(
+      std::move(message));
 }
 
 std::string describe_current_exception() {
@@ -112,6 +142,16 @@ std::string describe_current_exception() {
 }
 
 namespace detail {
+
+void ThrowOutcome::caught(bool passed) {
+  passed_ = passed;
+  if (!passed)
+    thrown_ = describe_current_exception();
+}
+
+void ThrowOutcome::caught_other() {
+  thrown_ = describe_current_exception();
+}
 
 std::string difference_lines(const RangeDifference& difference) {
   std::string lines;

@@ -40,6 +40,17 @@ struct BoundedOperands {
 template <class L, class R, class B>
 BoundedOperands(const L&, const R&, const B&) -> BoundedOperands<L, R, B>;
 
+// A failure message whose own part is known only once the macro's streamed text is: HEAD, then
+// ": " (nothing when HEAD is empty) and the own message when there is one, then TAIL. The own
+// message is the assertion's message argument followed directly by the streamed text.
+struct PendingMessage {
+  std::string head;
+  std::optional<std::string> own;
+  std::string tail;
+
+  std::string finish(std::string_view streamed = {}) const;
+};
+
 // A failed check, told while its operands were alive: the condition it states and the lines
 // that show the values, each after a line feed. The message is "assertion `CONDITION` failed",
 // ": " and the assertion's own message if it has one, then the lines.
@@ -48,6 +59,7 @@ struct CheckFailure {
   std::string lines;
 
   std::string message(const std::optional<std::string>& own_message = std::nullopt) const;
+  PendingMessage pending(std::optional<std::string> own_message = std::nullopt) &&;
 };
 
 // Whether `left op right` holds. A C string (a pointer to characters or an array of them)
@@ -89,6 +101,8 @@ std::optional<CheckFailure> contains_check(Operands<T, P> operands);
 // "assertion failed: " and the condition's source text, then ": " and the message if any.
 std::string condition_failure(std::string_view condition,
                               const std::optional<std::string>& message = std::nullopt);
+PendingMessage condition_pending(std::string_view condition,
+                                 std::optional<std::string> message = std::nullopt);
 // "assertion `STATEMENT throws EXCEPTION` failed", then " thrown: " and what was thrown
 // instead, "nothing" when none was.
 std::string throws_failure(std::string_view statement, std::string_view exception,
@@ -97,6 +111,15 @@ std::string throws_failure(std::string_view statement, std::string_view exceptio
 // "assertion `STATEMENT does not throw` failed", then " thrown: " and what was thrown.
 std::string no_throw_failure(std::string_view statement, std::string_view thrown,
                              const std::optional<std::string>& message = std::nullopt);
+// A failed check of what a statement threw: "assertion `STATEMENT throws` failed" or, with an
+// exception type, "... throws TYPE" and, with a requirement on what() such as
+// `with message "x"`, that too; then " thrown: " and what was thrown, "nothing" when none was.
+PendingMessage throws_pending(std::string_view statement, std::string_view exception,
+                              std::string_view requirement,
+                              const std::optional<std::string>& thrown,
+                              std::optional<std::string> message = std::nullopt);
+PendingMessage no_throw_pending(std::string_view statement, std::string_view thrown,
+                                std::optional<std::string> message = std::nullopt);
 
 // The optional message of an assertion: one text.
 inline std::string message_text(std::string_view message) {
@@ -119,6 +142,23 @@ std::string value_lines(std::initializer_list<MessageLine> lines);
 // ---- Implementation ----
 
 namespace detail {
+
+// What the statement of a throws assertion threw. Always true as a condition, so that the
+// macro can declare it in an if whose else branch makes the report.
+class ThrowOutcome {
+ public:
+  explicit operator bool() const { return true; }
+  // In the handler of the expected type: whether what it caught passes.
+  void caught(bool passed);
+  // In a handler of anything else.
+  void caught_other();
+  bool failed() const { return !passed_; }
+  const std::optional<std::string>& thrown() const { return thrown_; }
+
+ private:
+  bool passed_ = false;
+  std::optional<std::string> thrown_;  // what was thrown, when it did not pass
+};
 
 template <class T>
 concept comparable_integer =
