@@ -12,8 +12,9 @@
 //   TR_ASSERT(condition)                           TR_EXPECT(condition)
 //   TR_ASSERT_EQ(left, right)                      TR_EXPECT_EQ, also _NE, _LT, _LE, _GT, _GE
 //   TR_ASSERT_NEAR(left, right, tolerance)         |left - right| <= tolerance
-//   TR_ASSERT_NEAR_ULPS(left, right, max_ulps)     at most max_ulps floats or doubles apart
-//   TR_ASSERT_THROWS(statement, ExceptionType)     throws something caught as ExceptionType
+//   TR_ASSERT_NEAR_REL(left, right, relative)      |left - right| <= relative * max(|left|,
+//   |right|) TR_ASSERT_NEAR_ULPS(left, right, max_ulps)     at most max_ulps floats or doubles
+//   apart TR_ASSERT_THROWS(statement, ExceptionType)     throws something caught as ExceptionType
 //   TR_ASSERT_NO_THROW(statement)                  throws nothing
 //   TR_ASSERT_CONTAINS(text, part)                 the text contains the part
 //
@@ -30,7 +31,10 @@
 #include <string>
 #include <string_view>
 
+#include "report/failure/approx.h"
 #include "report/failure/check.h"
+#include "report/failure/context.h"
+#include "report/failure/decompose.h"
 #include "report/failure/expectations.h"
 #include "report/failure/failure.h"
 #include "report/failure/matchers.h"
@@ -78,6 +82,12 @@
 #define TR_EXPECT_NEAR(left, right, tolerance, ...)                                          \
   TR_DETAIL_ASSERT_NEAR("TR_EXPECT_NEAR(", TR_DETAIL_NONFATAL, near, left, right, tolerance, \
                         __VA_ARGS__)
+#define TR_ASSERT_NEAR_REL(left, right, relative, ...)                                           \
+  TR_DETAIL_ASSERT_NEAR("TR_ASSERT_NEAR_REL(", TR_DETAIL_FATAL, near_rel, left, right, relative, \
+                        __VA_ARGS__)
+#define TR_EXPECT_NEAR_REL(left, right, relative, ...)                                    \
+  TR_DETAIL_ASSERT_NEAR("TR_EXPECT_NEAR_REL(", TR_DETAIL_NONFATAL, near_rel, left, right, \
+                        relative, __VA_ARGS__)
 #define TR_ASSERT_NEAR_ULPS(left, right, max_ulps, ...)                                            \
   TR_DETAIL_ASSERT_NEAR("TR_ASSERT_NEAR_ULPS(", TR_DETAIL_FATAL, near_ulps, left, right, max_ulps, \
                         __VA_ARGS__)
@@ -131,6 +141,11 @@
 #define TR_EXPECT_NO_THROW(statement, ...) \
   TR_DETAIL_ASSERT_NO_THROW("TR_EXPECT_NO_THROW(", TR_DETAIL_NONFATAL, statement, __VA_ARGS__)
 
+// The expression holds; a comparison shows both operands, anything else its value.
+// TR_CHECK reports and goes on, TR_REQUIRE ends the test. The message is streamed in.
+#define TR_CHECK(...) TR_DETAIL_CHECK("TR_CHECK(", TR_DETAIL_NONFATAL, __VA_ARGS__)
+#define TR_REQUIRE(...) TR_DETAIL_CHECK("TR_REQUIRE(", TR_DETAIL_FATAL, __VA_ARGS__)
+
 // The value matches the matcher (report/failure/matchers.h).
 #define TR_ASSERT_THAT(value, matcher, ...) \
   TR_DETAIL_ASSERT_THAT("TR_ASSERT_THAT(", TR_DETAIL_FATAL, value, matcher, __VA_ARGS__)
@@ -152,6 +167,20 @@
 #define TR_CHECKED_ADD(a, b) \
   (::report::failure::checked_add)((a), (b), TR_DETAIL_HERE_IN("TR_CHECKED_ADD(", {#a, #b}))
 
+// Context shown with every failure of the thread while the enclosing block runs
+// (report/failure/context.h): TR_SCOPED_TRACE("row " << i) shows "FILE:LINE: row 3",
+// TR_INFO("row " << i) "row 3", TR_CAPTURE(i, name) "i := 3" and "name := \"x\"".
+#define TR_SCOPED_TRACE(...)                                              \
+  const ::report::failure::ScopedContext TR_DETAIL_JOIN(                  \
+      tr_detail_context_, __COUNTER__)(::report::failure::detail::traced( \
+      TR_DETAIL_HERE(), ::report::failure::detail::MessageStream() << __VA_ARGS__))
+#define TR_INFO(...)                                                                      \
+  const ::report::failure::ScopedContext TR_DETAIL_JOIN(tr_detail_context_, __COUNTER__)( \
+      (::report::failure::detail::MessageStream() << __VA_ARGS__).text())
+#define TR_CAPTURE(...)                                                                   \
+  const ::report::failure::ScopedContext TR_DETAIL_JOIN(tr_detail_context_, __COUNTER__)( \
+      ::report::failure::detail::captured(#__VA_ARGS__, __VA_ARGS__))
+
 namespace report::failure {
 
 // The width of macro arguments as written: their texts joined by ", ", empty ones left out.
@@ -168,8 +197,11 @@ constexpr std::uint32_t written_width(std::initializer_list<const char*> texts) 
   return width;
 }
 
-// Raises a failure with the given message at the location.
+// Raises a failure with the given message and the calling thread's context (context.h) at the
+// location.
 [[noreturn]] void fail_at(std::string message, SourceLocation location);
+// Raises "attempt to add with overflow" at the location.
+[[noreturn]] void fail_overflow(SourceLocation location);
 
 // The lowercase assert_equal and assert_not_equal.
 template <class L, class R>
@@ -185,9 +217,8 @@ void check_comparison(bool want_equal, Operands<L, R> operands, SourceLocation l
 template <class T>
 T checked_add(T a, T b, SourceLocation location) {
   T sum;
-  if (__builtin_add_overflow(a, b, &sum)) {
-    raise_failure(std::string_view("attempt to add with overflow"), location);
-  }
+  if (__builtin_add_overflow(a, b, &sum))
+    fail_overflow(location);
   return sum;
 }
 
@@ -371,4 +402,13 @@ T checked_add(T a, T b, SourceLocation location) {
   } else                                                                                     \
     reporter(::std::move(*tr_detail_failed).pending(TR_DETAIL_OWN_MESSAGE(__VA_ARGS__)),     \
              TR_DETAIL_HERE_IN(macro, {#value, #matcher, TR_DETAIL_TEXT(__VA_ARGS__)})) =    \
+        TR_DETAIL_STREAM
+
+#define TR_DETAIL_CHECK(macro, reporter, ...)                                                      \
+  TR_DETAIL_ELSE_BLOCKER                                                                           \
+  if (auto tr_detail_failed = ::report::failure::expression_check(                                 \
+          #__VA_ARGS__, ::report::failure::detail::Decomposer{} <=> __VA_ARGS__);                  \
+      !tr_detail_failed) {                                                                         \
+  } else                                                                                           \
+    reporter(::std::move(*tr_detail_failed).pending(), TR_DETAIL_HERE_IN(macro, {#__VA_ARGS__})) = \
         TR_DETAIL_STREAM

@@ -20,6 +20,12 @@ bool within(Float left, Float right, Float tolerance) {
   return left == right || std::fabs(left - right) <= tolerance;
 }
 
+template <class Float>
+bool within_fraction(Float left, Float right, Float relative) {
+  return left == right ||
+         std::fabs(left - right) <= relative * std::max(std::fabs(left), std::fabs(right));
+}
+
 // Maps the bits of a float onto unsigned integers in the order of the values, so that the
 // distance of two mapped values counts the representable values between them. -0.0 and 0.0
 // map to the same integer.
@@ -174,6 +180,16 @@ bool within_tolerance(double left, double right, double tolerance) {
 }
 bool within_tolerance(long double left, long double right, long double tolerance) {
   return within(left, right, tolerance);
+}
+
+bool within_relative(float left, float right, float relative) {
+  return within_fraction(left, right, relative);
+}
+bool within_relative(double left, double right, double relative) {
+  return within_fraction(left, right, relative);
+}
+bool within_relative(long double left, long double right, long double relative) {
+  return within_fraction(left, right, relative);
 }
 
 float distance(float left, float right) {

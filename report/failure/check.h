@@ -84,6 +84,13 @@ bool is_near(const L& left, const R& right, const T& tolerance);
 template <class L, class R, class T>
 std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands);
 
+// |left - right| <= relative * max(|left|, |right|) in the same type as is_near: the relative
+// tolerance is a fraction of the larger magnitude. Equal values pass; a NaN never does.
+template <class L, class R, class T>
+bool is_near_relative(const L& left, const R& right, const T& relative);
+template <class L, class R, class T>
+std::optional<CheckFailure> near_rel_check(BoundedOperands<L, R, T> operands);
+
 // At most max_ulps representable values lie between left and right, counted in their common
 // type, float or double; 0.0 and -0.0 are 0 apart, a NaN is never near.
 // The bound is any integer, taken as std::uint64_t.
@@ -323,6 +330,9 @@ concept ulps_comparable = arithmetic<L> && arithmetic<R> &&
 bool within_tolerance(float left, float right, float tolerance);
 bool within_tolerance(double left, double right, double tolerance);
 bool within_tolerance(long double left, long double right, long double tolerance);
+bool within_relative(float left, float right, float relative);
+bool within_relative(double left, double right, double relative);
+bool within_relative(long double left, long double right, long double relative);
 float distance(float left, float right);
 double distance(double left, double right);
 long double distance(long double left, long double right);
@@ -381,6 +391,29 @@ std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands) {
       value_lines({{"left", render_debug(left)},
                    {"right", render_debug(right)},
                    {"tolerance", render_debug(operands.bound)},
+                   {"difference",
+                    render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}})};
+}
+
+template <class L, class R, class T>
+bool is_near_relative(const L& left, const R& right, const T& relative) {
+  using F = detail::near_type<L, R, T>;
+  return detail::within_relative(static_cast<F>(left), static_cast<F>(right),
+                                 static_cast<F>(relative));
+}
+
+template <class L, class R, class T>
+std::optional<CheckFailure> near_rel_check(BoundedOperands<L, R, T> operands) {
+  const L& left = operands.left;
+  const R& right = operands.right;
+  if (is_near_relative(left, right, operands.bound))
+    return std::nullopt;
+  using F = detail::near_type<L, R, T>;
+  return CheckFailure{
+      "|left - right| <= relative * max(|left|, |right|)",
+      value_lines({{"left", render_debug(left)},
+                   {"right", render_debug(right)},
+                   {"relative", render_debug(operands.bound)},
                    {"difference",
                     render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}})};
 }

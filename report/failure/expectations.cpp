@@ -3,6 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "report/failure/context.h"
+
 namespace report::failure {
 
 namespace {
@@ -20,7 +22,7 @@ void record_expectation_failure(std::string message, SourceLocation location) {
     ++expectation_failures;
   // Reported like a raised failure, counted as in progress while its report is written, but
   // nothing propagates.
-  report_foreign_failure(FailurePayload(std::move(message)), location);
+  report_foreign_failure(FailurePayload(with_context(std::move(message))), location);
 }
 
 }  // namespace report::failure

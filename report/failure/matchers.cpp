@@ -58,7 +58,7 @@ std::string describe_text_test(TextTest test, std::string_view part) {
 }
 
 std::string element_line(std::size_t index, const std::string& value, const std::string& why) {
-  std::string line = "element " + std::to_string(index) + " does not match: " + value;
+  std::string line = "element " + std::to_string(index) + " (" + value + ") does not match";
   if (!why.empty())
     line += " (" + why + ")";
   return line;
@@ -87,7 +87,7 @@ std::optional<std::string> unpaired(const std::vector<bool>& matches, std::size_
     for (std::size_t m = 0; m < count; ++m)
       any = any || matched(e, m);
     if (!any)
-      return "element " + std::to_string(e) + " matches none: " + elements[e];
+      return "element " + std::to_string(e) + " (" + elements[e] + ") matches none of them";
   }
   for (std::size_t m = 0; m < count; ++m) {
     bool any = false;

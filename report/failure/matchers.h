@@ -133,7 +133,8 @@ template <class... Ms, class T>
 bool matches_at(const std::tuple<Ms...>& ms, std::size_t index, const T& element) {
   return [&]<std::size_t... Is>(std::index_sequence<Is...>) {
     bool result = false;
-    ((index == Is ? (result = std::get<Is>(ms).matches(element), true) : false) || ...);
+    static_cast<void>(
+        ((index == Is ? (result = std::get<Is>(ms).matches(element), true) : false) || ...));
     return result;
   }
   (std::index_sequence_for<Ms...>{});
@@ -143,7 +144,8 @@ template <class... Ms, class T>
 std::string explanation_at(const std::tuple<Ms...>& ms, std::size_t index, const T& element) {
   return [&]<std::size_t... Is>(std::index_sequence<Is...>) {
     std::string result;
-    ((index == Is ? (result = explanation(std::get<Is>(ms), element), true) : false) || ...);
+    static_cast<void>(
+        ((index == Is ? (result = explanation(std::get<Is>(ms), element), true) : false) || ...));
     return result;
   }
   (std::index_sequence_for<Ms...>{});
