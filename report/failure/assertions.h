@@ -158,8 +158,9 @@
   TR_DETAIL_ASSERT_CONTAINS("TR_EXPECT_CONTAINS(", TR_DETAIL_NONFATAL, text, part, __VA_ARGS__)
 
 // Fails the test with the message, a text of any kind, where the macro stands.
-#define TR_FAIL(message)                                                             \
-  TR_DETAIL_FATAL(::report::failure::PendingMessage{{}, ::std::string(message), {}}, \
+#define TR_FAIL(message)                                            \
+  TR_DETAIL_FATAL(::report::failure::detail::failed_text(),         \
+                  ::report::failure::detail::message_view(message), \
                   TR_DETAIL_HERE_IN("TR_FAIL(", {#message})) = TR_DETAIL_STREAM
 
 // a + b of integers; a sum that does not fit their type fails the test with "attempt to add with
@@ -258,33 +259,31 @@ T checked_add(T a, T b, SourceLocation location) {
 #define TR_DETAIL_FATAL ::report::failure::detail::FatalReport
 #define TR_DETAIL_NONFATAL ::report::failure::detail::NonFatalReport
 #define TR_DETAIL_STREAM ::report::failure::detail::MessageStream()
-#define TR_DETAIL_MESSAGE(...) __VA_OPT__(, ::report::failure::message_text(__VA_ARGS__))
+#define TR_DETAIL_MESSAGE(...) __VA_OPT__(, ::report::failure::detail::message_view(__VA_ARGS__))
 #define TR_DETAIL_JOIN(a, b) TR_DETAIL_JOIN_TOKENS(a, b)
 #define TR_DETAIL_JOIN_TOKENS(a, b) a##b
 
-#define TR_DETAIL_ASSERT_CONDITION(macro, reporter, condition, ...)                           \
-  TR_DETAIL_ELSE_BLOCKER                                                                      \
-  if (static_cast<bool>(condition)) {                                                         \
-  } else                                                                                      \
-    reporter(::report::failure::condition_pending(#condition TR_DETAIL_MESSAGE(__VA_ARGS__)), \
-             TR_DETAIL_HERE_IN(macro, {#condition, TR_DETAIL_TEXT(__VA_ARGS__)})) =           \
-        TR_DETAIL_STREAM
+#define TR_DETAIL_ASSERT_CONDITION(macro, reporter, condition, ...)                             \
+  TR_DETAIL_ELSE_BLOCKER                                                                        \
+  if (static_cast<bool>(condition)) {                                                           \
+  } else                                                                                        \
+    reporter(                                                                                   \
+        ::report::failure::detail::failed_condition(#condition) TR_DETAIL_MESSAGE(__VA_ARGS__), \
+        TR_DETAIL_HERE_IN(macro, {#condition, TR_DETAIL_TEXT(__VA_ARGS__)})) = TR_DETAIL_STREAM
 
 // The operands are evaluated once, in the order written, in the same expression as the check,
 // which renders their values when it fails: whatever temporaries they refer into are alive for
 // both. The message is evaluated afterwards, only for a failed check.
-#define TR_DETAIL_ASSERT_COMPARE(macro, reporter, op, left, right, ...)                  \
-  TR_DETAIL_ELSE_BLOCKER                                                                 \
-  if (auto tr_detail_failed =                                                            \
-          ::report::failure::comparison_check<::report::failure::Comparison::op>(        \
-              ::report::failure::Operands{(left), (right)});                             \
-      !tr_detail_failed) {                                                               \
-  } else                                                                                 \
-    reporter(::std::move(*tr_detail_failed).pending(TR_DETAIL_OWN_MESSAGE(__VA_ARGS__)), \
-             TR_DETAIL_HERE_IN(macro, {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)})) =   \
-        TR_DETAIL_STREAM
-
-#define TR_DETAIL_OWN_MESSAGE(...) __VA_OPT__(::report::failure::message_text(__VA_ARGS__))
+#define TR_DETAIL_ASSERT_COMPARE(macro, reporter, op, left, right, ...)                            \
+  TR_DETAIL_ELSE_BLOCKER                                                                           \
+  if (auto tr_detail_failed =                                                                      \
+          ::report::failure::comparison_check<::report::failure::Comparison::op>(                  \
+              ::report::failure::Operands{(left), (right)});                                       \
+      !tr_detail_failed) {                                                                         \
+  } else                                                                                           \
+    reporter(                                                                                      \
+        ::report::failure::detail::failed_check(*tr_detail_failed) TR_DETAIL_MESSAGE(__VA_ARGS__), \
+        TR_DETAIL_HERE_IN(macro, {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)})) = TR_DETAIL_STREAM
 
 #define TR_DETAIL_ASSERT_NEAR(macro, reporter, kind, left, right, bound, ...)                  \
   TR_DETAIL_ELSE_BLOCKER                                                                       \
@@ -292,7 +291,8 @@ T checked_add(T a, T b, SourceLocation location) {
           ::report::failure::BoundedOperands{(left), (right), (bound)});                       \
       !tr_detail_failed) {                                                                     \
   } else                                                                                       \
-    reporter(::std::move(*tr_detail_failed).pending(TR_DETAIL_OWN_MESSAGE(__VA_ARGS__)),       \
+    reporter(::report::failure::detail::failed_check(*tr_detail_failed)                        \
+                 TR_DETAIL_MESSAGE(__VA_ARGS__),                                               \
              TR_DETAIL_HERE_IN(macro, {#left, #right, #bound, TR_DETAIL_TEXT(__VA_ARGS__)})) = \
         TR_DETAIL_STREAM
 
@@ -318,24 +318,24 @@ T checked_add(T a, T b, SourceLocation location) {
                       #statement, exception, #exception, what, (matcher), #matcher,               \
                       "with message that " #matcher, __VA_ARGS__)
 
-#define TR_DETAIL_THROWS_AS(id, macro, reporter, statement, statement_text, exception,      \
-                            exception_text, judge, matcher, matcher_text, requirement, ...) \
-  TR_DETAIL_ELSE_BLOCKER                                                                    \
-  if (::report::failure::detail::ThrowOutcome id{}) {                                       \
-    try {                                                                                   \
-      statement;                                                                            \
-    } catch (const ::std::remove_cvref_t<exception>& tr_detail_caught) {                    \
-      id.caught(TR_DETAIL_JUDGE_##judge(tr_detail_caught, matcher));                        \
-    } catch (...) {                                                                         \
-      id.caught_other();                                                                    \
-    }                                                                                       \
-    if (id.failed())                                                                        \
-      goto id;                                                                              \
-  } else                                                                                    \
-  id:                                                                                       \
-    reporter(::report::failure::throws_pending(statement_text, exception_text, requirement, \
-                                               id.thrown() TR_DETAIL_MESSAGE(__VA_ARGS__)), \
-             TR_DETAIL_HERE_IN(macro, {statement_text, exception_text, matcher_text,        \
+#define TR_DETAIL_THROWS_AS(id, macro, reporter, statement, statement_text, exception,             \
+                            exception_text, judge, matcher, matcher_text, requirement, ...)        \
+  TR_DETAIL_ELSE_BLOCKER                                                                           \
+  if (::report::failure::detail::ThrowOutcome id{}) {                                              \
+    try {                                                                                          \
+      statement;                                                                                   \
+    } catch (const ::std::remove_cvref_t<exception>& tr_detail_caught) {                           \
+      id.caught(TR_DETAIL_JUDGE_##judge(tr_detail_caught, matcher));                               \
+    } catch (...) {                                                                                \
+      id.caught_other();                                                                           \
+    }                                                                                              \
+    if (id.failed())                                                                               \
+      goto id;                                                                                     \
+  } else                                                                                           \
+  id:                                                                                              \
+    reporter(::report::failure::detail::failed_throws(statement_text, exception_text, requirement, \
+                                                      id.thrown()) TR_DETAIL_MESSAGE(__VA_ARGS__), \
+             TR_DETAIL_HERE_IN(macro, {statement_text, exception_text, matcher_text,               \
                                        TR_DETAIL_TEXT(__VA_ARGS__)})) = TR_DETAIL_STREAM
 
 #define TR_DETAIL_JUDGE_(caught, matcher) (static_cast<void>(caught), true)
@@ -346,53 +346,53 @@ T checked_add(T a, T b, SourceLocation location) {
 #define TR_DETAIL_ASSERT_ANY_THROW(macro, reporter, statement, ...)                               \
   TR_DETAIL_ANY_THROW(TR_DETAIL_JOIN(tr_detail_throws_, __COUNTER__), macro, reporter, statement, \
                       #statement, __VA_ARGS__)
-#define TR_DETAIL_ANY_THROW(id, macro, reporter, statement, statement_text, ...)            \
-  TR_DETAIL_ELSE_BLOCKER                                                                    \
-  if (::report::failure::detail::ThrowOutcome id{}) {                                       \
-    try {                                                                                   \
-      statement;                                                                            \
-    } catch (const ::report::failure::Failure&) {                                           \
-      throw;                                                                                \
-    } catch (...) {                                                                         \
-      id.caught(true);                                                                      \
-    }                                                                                       \
-    if (id.failed())                                                                        \
-      goto id;                                                                              \
-  } else                                                                                    \
-  id:                                                                                       \
-    reporter(::report::failure::throws_pending(statement_text, "", "",                      \
-                                               id.thrown() TR_DETAIL_MESSAGE(__VA_ARGS__)), \
-             TR_DETAIL_HERE_IN(macro, {statement_text, TR_DETAIL_TEXT(__VA_ARGS__)})) =     \
+#define TR_DETAIL_ANY_THROW(id, macro, reporter, statement, statement_text, ...)           \
+  TR_DETAIL_ELSE_BLOCKER                                                                   \
+  if (::report::failure::detail::ThrowOutcome id{}) {                                      \
+    try {                                                                                  \
+      statement;                                                                           \
+    } catch (const ::report::failure::Failure&) {                                          \
+      throw;                                                                               \
+    } catch (...) {                                                                        \
+      id.caught(true);                                                                     \
+    }                                                                                      \
+    if (id.failed())                                                                       \
+      goto id;                                                                             \
+  } else                                                                                   \
+  id:                                                                                      \
+    reporter(::report::failure::detail::failed_throws(statement_text, "", "", id.thrown()) \
+                 TR_DETAIL_MESSAGE(__VA_ARGS__),                                           \
+             TR_DETAIL_HERE_IN(macro, {statement_text, TR_DETAIL_TEXT(__VA_ARGS__)})) =    \
         TR_DETAIL_STREAM
 
 #define TR_DETAIL_ASSERT_NO_THROW(macro, reporter, statement, ...)                               \
   TR_DETAIL_NO_THROW(TR_DETAIL_JOIN(tr_detail_throws_, __COUNTER__), macro, reporter, statement, \
                      #statement, __VA_ARGS__)
-#define TR_DETAIL_NO_THROW(id, macro, reporter, statement, statement_text, ...)                \
-  TR_DETAIL_ELSE_BLOCKER                                                                       \
-  if (::report::failure::detail::ThrowOutcome id{}) {                                          \
-    try {                                                                                      \
-      statement;                                                                               \
-    } catch (...) {                                                                            \
-      id.caught_other();                                                                       \
-      goto id;                                                                                 \
-    }                                                                                          \
-  } else                                                                                       \
-  id:                                                                                          \
-    reporter(::report::failure::no_throw_pending(statement_text,                               \
-                                                 *id.thrown() TR_DETAIL_MESSAGE(__VA_ARGS__)), \
-             TR_DETAIL_HERE_IN(macro, {statement_text, TR_DETAIL_TEXT(__VA_ARGS__)})) =        \
+#define TR_DETAIL_NO_THROW(id, macro, reporter, statement, statement_text, ...)         \
+  TR_DETAIL_ELSE_BLOCKER                                                                \
+  if (::report::failure::detail::ThrowOutcome id{}) {                                   \
+    try {                                                                               \
+      statement;                                                                        \
+    } catch (...) {                                                                     \
+      id.caught_other();                                                                \
+      goto id;                                                                          \
+    }                                                                                   \
+  } else                                                                                \
+  id:                                                                                   \
+    reporter(::report::failure::detail::failed_no_throw(statement_text, id.thrown())    \
+                 TR_DETAIL_MESSAGE(__VA_ARGS__),                                        \
+             TR_DETAIL_HERE_IN(macro, {statement_text, TR_DETAIL_TEXT(__VA_ARGS__)})) = \
         TR_DETAIL_STREAM
 
-#define TR_DETAIL_ASSERT_CONTAINS(macro, reporter, text, part, ...)                       \
-  TR_DETAIL_ELSE_BLOCKER                                                                  \
-  if (auto tr_detail_failed =                                                             \
-          ::report::failure::contains_check(::report::failure::Operands{(text), (part)}); \
-      !tr_detail_failed) {                                                                \
-  } else                                                                                  \
-    reporter(::std::move(*tr_detail_failed).pending(TR_DETAIL_OWN_MESSAGE(__VA_ARGS__)),  \
-             TR_DETAIL_HERE_IN(macro, {#text, #part, TR_DETAIL_TEXT(__VA_ARGS__)})) =     \
-        TR_DETAIL_STREAM
+#define TR_DETAIL_ASSERT_CONTAINS(macro, reporter, text, part, ...)                                \
+  TR_DETAIL_ELSE_BLOCKER                                                                           \
+  if (auto tr_detail_failed =                                                                      \
+          ::report::failure::contains_check(::report::failure::Operands{(text), (part)});          \
+      !tr_detail_failed) {                                                                         \
+  } else                                                                                           \
+    reporter(                                                                                      \
+        ::report::failure::detail::failed_check(*tr_detail_failed) TR_DETAIL_MESSAGE(__VA_ARGS__), \
+        TR_DETAIL_HERE_IN(macro, {#text, #part, TR_DETAIL_TEXT(__VA_ARGS__)})) = TR_DETAIL_STREAM
 
 #define TR_DETAIL_ASSERT_THAT(macro, reporter, value, matcher, ...)                          \
   TR_DETAIL_ELSE_BLOCKER                                                                     \
@@ -400,15 +400,16 @@ T checked_add(T a, T b, SourceLocation location) {
           ::report::failure::matcher_check(::report::failure::Operands{(value), (matcher)}); \
       !tr_detail_failed) {                                                                   \
   } else                                                                                     \
-    reporter(::std::move(*tr_detail_failed).pending(TR_DETAIL_OWN_MESSAGE(__VA_ARGS__)),     \
+    reporter(::report::failure::detail::failed_check(*tr_detail_failed)                      \
+                 TR_DETAIL_MESSAGE(__VA_ARGS__),                                             \
              TR_DETAIL_HERE_IN(macro, {#value, #matcher, TR_DETAIL_TEXT(__VA_ARGS__)})) =    \
         TR_DETAIL_STREAM
 
-#define TR_DETAIL_CHECK(macro, reporter, ...)                                                      \
-  TR_DETAIL_ELSE_BLOCKER                                                                           \
-  if (auto tr_detail_failed = ::report::failure::expression_check(                                 \
-          #__VA_ARGS__, ::report::failure::detail::Decomposer{} <=> __VA_ARGS__);                  \
-      !tr_detail_failed) {                                                                         \
-  } else                                                                                           \
-    reporter(::std::move(*tr_detail_failed).pending(), TR_DETAIL_HERE_IN(macro, {#__VA_ARGS__})) = \
-        TR_DETAIL_STREAM
+#define TR_DETAIL_CHECK(macro, reporter, ...)                                     \
+  TR_DETAIL_ELSE_BLOCKER                                                          \
+  if (auto tr_detail_failed = ::report::failure::expression_check(                \
+          #__VA_ARGS__, ::report::failure::detail::Decomposer{} <=> __VA_ARGS__); \
+      !tr_detail_failed) {                                                        \
+  } else                                                                          \
+    reporter(::report::failure::detail::failed_check(*tr_detail_failed),          \
+             TR_DETAIL_HERE_IN(macro, {#__VA_ARGS__})) = TR_DETAIL_STREAM

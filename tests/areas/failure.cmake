@@ -3,6 +3,8 @@
 unit_test(failure_test)
 unit_test(render_debug_test)
 unit_test(assert_test)
+# Streamed messages, exception texts, tolerances, whole expressions, matchers and context.
+unit_test(assertion_forms_test)
 # Assertions whose operands refer into temporaries of their own expression.
 unit_test(operand_lifetime_test)
 
