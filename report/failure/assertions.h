@@ -15,11 +15,21 @@
 //   TR_ASSERT_NEAR_REL(left, right, relative)      |left - right| <= relative * max(|left|,
 //   |right|) TR_ASSERT_NEAR_ULPS(left, right, max_ulps)     at most max_ulps floats or doubles
 //   apart TR_ASSERT_THROWS(statement, ExceptionType)     throws something caught as ExceptionType
+//   TR_ASSERT_ANY_THROW(statement)                 throws anything
+//   TR_ASSERT_THROWS_MESSAGE(statement, T, text)   ... whose what() equals the text; also
+//                                                  _CONTAINS, _MATCHES (a regex), _WITH (a matcher)
 //   TR_ASSERT_NO_THROW(statement)                  throws nothing
 //   TR_ASSERT_CONTAINS(text, part)                 the text contains the part
+//   TR_ASSERT_THAT(value, matcher)                 the value matches (report/failure/matchers.h)
 //
+//   TR_CHECK(a == b), TR_REQUIRE(x < limit)        the expression holds, its operands shown;
+//                                                  CHECK goes on, REQUIRE ends the test
 //   TR_FAIL(message)                               fails the test with the message
 //   TR_CHECKED_ADD(a, b)                           a + b, failing when the sum overflows
+//
+// A message may also be streamed into every one, `TR_EXPECT_EQ(a, b) << "row " << i;`; it
+// follows the message argument directly. TR_SCOPED_TRACE, TR_INFO and TR_CAPTURE add context
+// that failures show while the enclosing block runs (report/failure/context.h).
 //
 // Values are shown with render_debug (report/failure/render_debug.h). Comparisons compare C
 // strings by content.

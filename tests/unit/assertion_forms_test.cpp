@@ -434,6 +434,9 @@ TEST_F(Forms, MatchersSayWhatTheyExpectAndWhy) {
        [] { TR_EXPECT_THAT(v, m::each(m::not_(2))); },
        {matcher_failure("[1, 2, 3]", "has only elements that not (equals 2)",
                         "element 1 (2) does not match (it equals 2)")}},
+      {"size fails",
+       [] { TR_EXPECT_THAT(v, m::size_is(4)); },
+       {matcher_failure("[1, 2, 3]", "has size that equals 4", "has size 3")}},
       {"size of a map", [] { TR_ASSERT_THAT(names, m::size_is(1)); }, {}},
       {"size of a text",
        [] { TR_EXPECT_THAT(text, m::size_is(m::not_(9))); },
@@ -464,7 +467,9 @@ TEST_F(Forms, ContextIsShownWhileItsScopeRuns) {
       TR_SCOPED_TRACE("row " << row);
       TR_INFO("word " << word);
       {
-        TR_CAPTURE(row, word.size(), std::pair<int, int>(1, 2));
+        TR_CAPTURE(row, word.size());
+        TR_EXPECT_EQ(1, 2);
+        TR_CAPTURE(std::pair<int, int>(1, 2), "a, b");
         TR_EXPECT_EQ(1, 2);
       }
       TR_CHECK(row == 4);
@@ -476,9 +481,11 @@ TEST_F(Forms, ContextIsShownWhileItsScopeRuns) {
   const std::string trace =
       "\ncontext:\n  " + file + ":" + std::to_string(trace_line) + ": row 3\n  word moss";
   EXPECT_EQ(outcome.reported,
-            (std::vector<std::string>{eq_1_2 + trace +
+            (std::vector<std::string>{eq_1_2 + trace + "\n  row := 3\n  word.size() := 4",
+                                      eq_1_2 + trace +
                                           "\n  row := 3\n  word.size() := 4\n"
-                                          "  std::pair<int, int>(1, 2) := (1, 2)",
+                                          "  std::pair<int, int>(1, 2) := (1, 2)\n"
+                                          "  \"a, b\" := \"a, b\"",
                                       "assertion `row == 4` failed\n  left: 3\n right: 4" + trace,
                                       eq_1_2, "attempt to add with overflow\ncontext:\n  raised"}));
 }
