@@ -221,7 +221,7 @@ void check_comparison(bool want_equal, Operands<L, R> operands, SourceLocation l
   const auto failed = want_equal ? comparison_check<Comparison::Equal>(operands)
                                  : comparison_check<Comparison::NotEqual>(operands);
   if (failed)
-    raise_failure(failed->message(message), location);
+    fail_at(failed->message(message), location);
 }
 
 // a + b, raising "attempt to add with overflow" at the location when the sum does not fit.

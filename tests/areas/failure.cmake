@@ -24,3 +24,7 @@ endif()
 e2e_test(failures_e2e_test failures_test
   PROGRAMS maybes2 tallies4 failure_fixture wrong_factorial
   DEFINITIONS ${failure_definitions})
+
+# Tests written with the streamed, expression, exception, matcher and context forms.
+fixture(assertion_forms_fixture)
+e2e_test(assertion_forms_e2e_test assertion_forms_test PROGRAMS assertion_forms_fixture)
