@@ -21,15 +21,14 @@ struct HelperState;
 
 // The handle of a thread started by spawn_with_capture, used like std::thread (joinable, join,
 // detach, get_id; destroying or assigning over a joinable one calls std::terminate). A failure
-// raised in the thread has been reported into the test's output already and ends the thread;
-// where it goes next:
-// - join() rethrows it in the joining thread, not reported again, so the test fails as if it
-//   had raised it itself (or catches it);
-// - after detach(), or once the handle has been turned into a std::thread, it fails the test
-//   whose output the thread writes into, when that test ends; raised after the test has ended,
-//   it is lost to the report like the output printed then. Without a capture (--nocapture,
-//   or outside a test) nothing answers for it, and it ends the process as a failure that leaves
-//   a std::thread does.
+// raised in the thread has been reported into the test's output and counted for the test
+// already (the test fails even if the failure is caught), and ends the thread; then:
+// - join() rethrows it in the joining thread, neither reported nor counted again, so the
+//   joining code stops as if it had raised it itself;
+// - after detach(), or once the handle has been turned into a std::thread, nothing more happens.
+// Raised after the test has ended, it is reported on standard error, naming the test, and fails
+// the run. Outside a test nothing answers for it, and it ends the process as a failure that
+// leaves a std::thread does.
 class CapturedThread {
  public:
   CapturedThread() noexcept = default;

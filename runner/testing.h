@@ -18,12 +18,14 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string_view>
 #include <utility>
 
 #include "bench/bench_timer.h"
 #include "report/failure/assertions.h"
+#include "report/failure/expect_failure.h"
 #include "report/failure/expectations.h"
 #include "runner/death_test.h"
 #include "runner/run_test_table.h"
@@ -52,21 +54,34 @@
 
 // TR_TEST_F(fixture, name, options...) { body }: a test whose body is a member function of a
 // type derived from `fixture`, constructed before the body and destroyed after it, on the
-// test's thread; the body reaches the fixture's members directly. Named "fixture::name".
+// test's thread; the body reaches the fixture's members directly. Named "fixture::name". A
+// fixture's `tear_down()` member, when it has one, is called after the body, also after a body
+// that failed: assertions belong there rather than in the destructor, which must not throw. The
+// fixture's static set_up_suite() and tear_down_suite(), when it has them, run once around the
+// tests of its suite (runner/set_up.h).
 #define TR_TEST_F(fixture, name, ...)                                                        \
   namespace {                                                                                \
   struct TR_DETAIL_FIXTURE(fixture, name) : fixture {                                        \
     void test_body();                                                                        \
+    template <class Self>                                                                    \
+    static void tr_detail_run(Self& self) {                                                  \
+      if constexpr (requires { self.tear_down(); })                                          \
+        ::runner::detail::run_then_tear_down([&] { self.test_body(); },                      \
+                                             [&] { self.tear_down(); });                     \
+      else                                                                                   \
+        self.test_body();                                                                    \
+    }                                                                                        \
   };                                                                                         \
   }                                                                                          \
   static void TR_DETAIL_BODY(fixture, name)() {                                              \
     TR_DETAIL_FIXTURE(fixture, name) instance;                                               \
-    instance.test_body();                                                                    \
+    TR_DETAIL_FIXTURE(fixture, name)::tr_detail_run(instance);                               \
   }                                                                                          \
   TR_DETAIL_REGISTER(fixture, name, "TR_TEST_F(", #fixture "::" #name, #fixture, #name,      \
                      ::report::failure::written_width({TR_DETAIL_TEXT(__VA_ARGS__)}),        \
                      (&::runner::detail::run_test<&TR_DETAIL_BODY(fixture, name)>), nullptr, \
                      __VA_ARGS__)                                                            \
+  TR_DETAIL_SUITE_MEMBER(fixture, name)                                                      \
   void TR_DETAIL_FIXTURE(fixture, name)::test_body()
 
 // TR_TEST_EACH(suite, name, values, param, options...) { body using param }: one test per
@@ -138,7 +153,41 @@
       bench};                                                                                   \
   TR_DETAIL_ENTRY(suite, name)
 
+namespace runner {
+
+using report::failure::ExpectFailure;
+
+}  // namespace runner
+
 namespace runner::detail {
+
+// The body, then the tear-down, which also runs when the body failed; the body's failure is then
+// the one that goes on, a failure of the tear-down having been reported and counted already. The
+// body's failure is taken out of its exception first, so that the tear-down does not run while
+// a failure propagates, whose reports carry full backtraces.
+template <class Body, class TearDown>
+void run_then_tear_down(Body body, TearDown tear_down) {
+  std::optional<report::failure::Failure> failed;
+  try {
+    body();
+  } catch (report::failure::Failure& failure) {
+    failed.emplace(failure.take_payload(), failure.location());
+  } catch (...) {
+    try {
+      tear_down();
+    } catch (const report::failure::Failure&) {
+    }
+    throw;
+  }
+  if (failed) {
+    try {
+      tear_down();
+    } catch (const report::failure::Failure&) {
+    }
+    throw std::move(*failed);
+  }
+  tear_down();
+}
 
 // Non-fatal expectations that failed were reported as they failed; the test fails at its end
 // (expectations_result, in runner/test_options.h).
@@ -204,3 +253,9 @@ constexpr const char* const* names_or_null(const std::array<const char*, N>& nam
 }
 
 }  // namespace runner::detail
+
+// Forms that build on the ones above, each in a header of its own.
+#include "runner/generated_tests.h"
+#include "runner/set_up.h"
+#include "runner/skip.h"
+#include "runner/typed_tests.h"

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +19,11 @@ struct SourceLocation {
   std::uint32_t column = 0;
 };
 
-// A value of a type the runner cannot show, identified by its type's name.
+// A value of a type the runner cannot show, identified by its type's name; also a std::exception
+// whose what() gave no text at all.
 struct OpaquePayload {
   std::string type_name;
+  bool null_what = false;
 };
 
 // The message a failure carries: an owned text, a static text, or a value of another type.
@@ -27,6 +31,10 @@ using FailurePayload = std::variant<std::string, std::string_view, OpaquePayload
 
 // The payload's text; none for a value of another type.
 std::optional<std::string_view> payload_text(const FailurePayload& payload);
+
+// The message a report shows: the payload's text, else "exception of type T" with the thrown
+// type's name, and " with a null what()" after it for an exception whose what() gave no text.
+std::string payload_message(const FailurePayload& payload);
 
 // Raises a failure: reports it through the hook, then throws Failure. A failure that cannot
 // propagate aborts the process after its report.
@@ -60,7 +68,8 @@ class Failure {
 };
 
 // Inside a catch handler: the payload of the exception being handled. A Failure gives its own
-// payload, a std::exception its what() text, anything else its demangled type name.
+// payload, a std::exception its what() text, a std::string or a C string its text, anything else
+// (and a std::exception whose what() is null) its demangled type name. Never throws.
 FailurePayload payload_of_current_exception();
 
 // What the failure hook sees of a failure being raised.
@@ -100,6 +109,70 @@ TraceMode trace_mode();
 // Reports a failure that reached a test's boundary without raise_failure (a std::exception or
 // a value of another type) through the hook, as if it had been raised there.
 void report_foreign_failure(const FailurePayload& payload, SourceLocation location);
+
+// Reports a failed expectation through the hook, as if a failure had been raised there, and
+// counts it for the calling thread's test. False when a FailureExpectation took it instead.
+bool report_failed_expectation(const FailurePayload& payload, SourceLocation location);
+
+struct FailureExpectation;
+
+// What went wrong in one test, whichever of its threads it happened on: the first failure raised
+// there (also one that the test caught) and the number of failed expectations. The test's thread
+// and every thread it starts count into it (TestFailuresScope). Once the test has ended, a
+// failure counted into it is reported on standard error, naming the test, and fails the run.
+struct TestFailures {
+  std::mutex mutex;
+  std::optional<FailurePayload> first;
+  std::uint32_t expectations = 0;
+  std::optional<std::string> ended;         // the test's name, once it has ended
+  FailureExpectation* expecting = nullptr;  // the latest of the scopes that expect failures
+};
+
+// What a test counted by the time it ended.
+struct TestVerdict {
+  std::optional<FailurePayload> first;
+  std::uint32_t expectations = 0;
+};
+
+// Ends the test: what it counted. What its threads count from now on fails the run.
+TestVerdict end_test(TestFailures& failures, std::string_view test_name);
+
+// Whether a thread counted a failure for a test that had ended.
+bool failed_after_test_end();
+
+// While it lives, the calling thread counts its failures into `failures` (none: for no test).
+// Scopes nest; each is destroyed on the thread that made it, the latest first.
+class TestFailuresScope {
+ public:
+  explicit TestFailuresScope(std::shared_ptr<TestFailures> failures) noexcept;
+  TestFailuresScope(const TestFailuresScope&) = delete;
+  TestFailuresScope& operator=(const TestFailuresScope&) = delete;
+  ~TestFailuresScope();
+
+  const std::shared_ptr<TestFailures>& failures() const { return failures_; }
+
+ private:
+  std::shared_ptr<TestFailures> failures_;
+  TestFailuresScope* outer_;
+};
+
+// The test the calling thread counts its failures for, to hand on to a thread it starts.
+std::shared_ptr<TestFailures> current_test_failures();
+
+// A scope that expects failures (ExpectFailure in expectations.h): while it is registered, the
+// failures and failed expectations of the calling thread's test, on any of its threads, count
+// for it instead of the test (on a thread outside a test: those of the thread). Each is reported
+// all the same.
+struct FailureExpectation {
+  std::string_view substring;
+  bool matched = false;                      // one contained the substring
+  std::optional<std::string> other_message;  // the first that did not
+  FailureExpectation* outer = nullptr;
+  std::shared_ptr<TestFailures> test;  // where it is registered
+};
+
+void begin_expecting(FailureExpectation& expecting);
+void end_expecting(FailureExpectation& expecting);
 
 // The calling thread's name as failure reports show it: the name given by the runner's thread
 // helpers, "main" for the main thread, "<unnamed>" otherwise. The name given must stay in place

@@ -67,9 +67,78 @@ std::string testcase_start(std::string_view class_prefix, const JunitNames& name
          "\"";
 }
 
+// XML parsers cap the size of one text node (libxml2 refuses 10,000,000 bytes or more with its
+// default limits), and libxml2 joins adjacent CDATA sections into one node; a reader that takes
+// CDATA as text joins all the character data between two pieces of other markup. So after so
+// many bytes of character data, an empty comment ends the node: between two characters of a
+// section, which is closed before it and opened again after it, or between two sections. A
+// comment is no part of the element's text, so readers get every byte back.
+constexpr std::size_t text_node_budget = 1'000'000;
+
+bool is_utf8_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// `converted` is a sequence of CDATA sections and line feed references, as the character data
+// conversion writes it.
+std::string split_text_nodes(std::string converted) {
+  if (converted.size() <= text_node_budget)
+    return converted;
+  constexpr std::string_view open = "<![CDATA[";
+  constexpr std::string_view close = "]]>";
+  constexpr std::string_view line_feed = "&#xA;";
+  constexpr std::string_view comment = "<!---->";
+  std::string out;
+  out.reserve(converted.size() + converted.size() / text_node_budget * 32);
+  std::size_t since_comment = 0;  // bytes of character data since the last comment
+  std::string_view rest = converted;
+  while (!rest.empty()) {
+    if (since_comment >= text_node_budget) {
+      out += comment;
+      since_comment = 0;
+    }
+    if (rest.starts_with(line_feed)) {
+      out += line_feed;
+      ++since_comment;
+      rest.remove_prefix(line_feed.size());
+      continue;
+    }
+    rest.remove_prefix(open.size());
+    const std::size_t end = rest.find(close);
+    std::string_view content = rest.substr(0, end);
+    rest.remove_prefix(end + close.size());
+    out += open;
+    for (;;) {
+      const std::size_t room = text_node_budget - since_comment;
+      if (content.size() <= room) {
+        out += content;
+        since_comment += content.size();
+        break;
+      }
+      // Never inside a character: each section holds whole ones.
+      std::size_t cut = room;
+      while (cut < content.size() && is_utf8_continuation(content[cut]))
+        ++cut;
+      out += content.substr(0, cut);
+      content.remove_prefix(cut);
+      if (content.empty()) {
+        since_comment += cut;
+        break;
+      }
+      out += close;
+      out += comment;
+      out += open;
+      since_comment = 0;
+    }
+    out += close;
+  }
+  return out;
+}
+
 // The conversion works on the text in one piece.
 std::string system_out(const runner::data::CapturedOutput& output) {
-  return "<system-out>" + text::xml_character_data(output.str()) + "</system-out>";
+  return "<system-out>" + split_text_nodes(text::xml_character_data(output.str())) +
+         "</system-out>";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "runner/capture/output_capture.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -249,6 +251,22 @@ void append_cut_note(data::OutputChunks& bytes, std::size_t dropped) noexcept {
   bytes.append({note, format()});
 }
 
+// A child that a test forks is a process of its own, with the forking thread its only thread:
+// the threads that held a capture's lock at the fork are gone, and what the parent captured is
+// the parent's to report. So the child's thread lets go of its capture, without handing over the
+// bytes it held or taking a lock, and the child prints to its own descriptors, as any other
+// process does.
+void let_go_of_capture_in_child() {
+  ThreadCapture& self = thread_capture;
+  if (self.slot != nullptr) {
+    self.slot->target.store(nullptr, std::memory_order_relaxed);
+    self.slot->committed.store(0, std::memory_order_relaxed);
+    self.slot->taken.store(0, std::memory_order_relaxed);
+  }
+  self.busy = false;
+  self.capture.reset();
+}
+
 }  // namespace
 
 void CaptureBuffer::append(std::string_view more) noexcept {
@@ -273,21 +291,6 @@ data::CapturedOutput CaptureBuffer::take() noexcept {
   return data::CapturedOutput(std::move(taken));
 }
 
-void CaptureBuffer::keep_helper_failure(HelperFailure failure) noexcept {
-  std::lock_guard lock(mutex);
-  if (!helper_failure)
-    helper_failure = std::move(failure);
-}
-
-std::optional<report::failure::FailurePayload> CaptureBuffer::take_helper_failure() noexcept {
-  std::lock_guard lock(mutex);
-  if (!helper_failure)
-    return std::nullopt;
-  auto payload = std::move(helper_failure->payload);
-  helper_failure.reset();
-  return payload;
-}
-
 void route_standard_streams() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -299,6 +302,7 @@ void route_standard_streams() {
     std::cerr.rdbuf(err);
     std::clog.rdbuf(err);
     route_c_stdio();
+    pthread_atfork(nullptr, nullptr, &let_go_of_capture_in_child);
   });
 }
 

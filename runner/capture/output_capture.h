@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -16,15 +15,9 @@
 
 namespace runner::capture {
 
-// A failure raised in a thread that a test started, kept for whoever answers for it.
-struct HelperFailure {
-  report::failure::FailurePayload payload;
-  report::failure::SourceLocation location;
-};
-
-// A test's captured bytes, shared by every thread that writes into it, and the first failure of
-// a thread the test started that nobody joined. Threads collect what they print in a buffer of
-// their own and hand it over at the points where order matters (see write_into_capture).
+// A test's captured bytes, shared by every thread that writes into it, and what went wrong in
+// the test, counted by every thread of it. Threads collect what they print in a buffer of their
+// own and hand it over at the points where order matters (see write_into_capture).
 struct CaptureBuffer {
   std::mutex mutex;
   data::OutputChunks bytes;
@@ -32,7 +25,8 @@ struct CaptureBuffer {
   // Bytes beyond it are dropped as if memory had run out. Set before the first write: each
   // write into a buffer with a limit goes straight in, to be counted against it.
   std::size_t limit = SIZE_MAX;
-  std::optional<HelperFailure> helper_failure;
+  // Counted into whether the test's output is captured or not: see failures_of.
+  report::failure::TestFailures failures;
   std::size_t writers = 0;  // threads holding bytes for this buffer that they have not handed over
 
   // Appends the bytes. When they find no memory the output is cut there: they and every later
@@ -45,13 +39,14 @@ struct CaptureBuffer {
   // "\n[output cut: N bytes dropped: out of memory]\n" when the output was cut; the buffer
   // starts over empty. The bytes move into the result without being copied.
   data::CapturedOutput take() noexcept;
-
-  // Keeps the failure for the test to fail with when it ends; the first one counts.
-  void keep_helper_failure(HelperFailure failure) noexcept;
-  std::optional<report::failure::FailurePayload> take_helper_failure() noexcept;
 };
 
 using CaptureRef = std::shared_ptr<CaptureBuffer>;
+
+// The test's failures, held as long as the buffer, for a TestFailuresScope.
+inline std::shared_ptr<report::failure::TestFailures> failures_of(const CaptureRef& buffer) {
+  return {buffer, &buffer->failures};
+}
 
 // Sets the calling thread's capture and returns the previous one. The bytes the thread still
 // holds go to the previous capture first.

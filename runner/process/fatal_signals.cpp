@@ -80,6 +80,10 @@ bool in_guard(const siginfo_t& info) {
 // SIGSEGV, SIGBUS, SIGABRT, SIGFPE and SIGILL: an overflow of a guarded stack gets its report;
 // everything else ends the process by its signal, after naming the tests in flight.
 void on_fatal_signal(int signal, siginfo_t* info, void*) {
+  // A child that a test forked dies as any process would: the tests and their output are the
+  // parent's to report.
+  if (in_forked_child())
+    die_of(signal);
   bool sent = was_sent(*info);
   if (!sent && (signal == SIGSEGV || signal == SIGBUS) && in_guard(*info))
     report_overflow();

@@ -1,5 +1,6 @@
 // Threads that a test starts itself, with std::thread, std::jthread, std::async or
-// pthread_create, inherit its output capture like the runner's own threads, and get an
+// pthread_create, inherit its output capture and count their failures for it like the runner's
+// own threads, and get an
 // alternate signal stack so that their stack overflow is reported. This file defines
 // pthread_create for the whole program: the executable's definition takes precedence over the C
 // library's and a sanitizer's, also for the calls from libstdc++, and forwards to the next one
@@ -43,25 +44,27 @@ struct Start {
   StartRoutine routine;
   void* arg;
   capture::CaptureRef capture;
+  std::shared_ptr<report::failure::TestFailures> test;
 };
 
 // The capture slot is thread-local, so the thread drops the inherited reference when it ends,
-// whether the routine returns, calls pthread_exit or is cancelled. A failure that would leave
-// the routine, where nothing could catch it and the process would abort, fails the test that
-// started the thread instead, when that test ends: its report is in the test's output already.
-// Raised after the test has ended, it is lost to the report like the output printed then.
+// whether the routine returns, calls pthread_exit or is cancelled; the test's failures are held
+// by a scope on the thread's stack, unwound in each of those cases. A failure counts for the
+// test when it is raised (after the test has ended, it fails the run), so one that would leave
+// the routine, where nothing could catch it and the process would abort, just ends the thread.
 void* start_with_capture(void* raw) {
   std::unique_ptr<Start> start(static_cast<Start*>(raw));
   StartRoutine routine = start->routine;
   void* arg = start->arg;
-  capture::CaptureRef test = start->capture;
   capture::install_capture(std::move(start->capture));
+  const report::failure::TestFailuresScope counting(std::move(start->test));
   start.reset();
   StackOverflowGuard overflow_guard;
   try {
     return routine(arg);
-  } catch (report::failure::Failure& failure) {
-    test->keep_helper_failure({failure.take_payload(), failure.location()});
+  } catch (report::failure::Failure&) {
+    if (!counting.failures())
+      throw;
     return nullptr;
   }
 }
@@ -77,11 +80,12 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
   if (!next)
     return ENOSYS;
   runner::capture::CaptureRef capture = runner::capture::current_capture();
-  // A thread without a capture starts its threads exactly as the C library would.
-  if (!capture)
+  auto test = report::failure::current_test_failures();
+  // A thread outside a test starts its threads exactly as the C library would.
+  if (!capture && !test)
     return next(thread, attr, routine, arg);
   std::unique_ptr<runner::process::Start> start(
-      new (std::nothrow) runner::process::Start{routine, arg, std::move(capture)});
+      new (std::nothrow) runner::process::Start{routine, arg, std::move(capture), std::move(test)});
   if (!start)
     return EAGAIN;
   int rc = next(thread, attr, &runner::process::start_with_capture, start.get());

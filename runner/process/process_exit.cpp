@@ -45,25 +45,7 @@ ExitFunction next_exit = nullptr;
 // memory but is not the runner.
 std::atomic<pid_t> run_process{0};
 
-bool run_in_progress() {
-  pid_t pid = run_process.load(std::memory_order_relaxed);
-  return pid != 0 && pid == getpid();
-}
-
-[[noreturn]] void leave_during_run(std::string_view call) {
-  switch (take_last_words_turn(0)) {
-    case LastWordsTurn::Mine:
-      write_exit_last_words(&report::failure::write_stderr_raw, call);
-      break;
-    case LastWordsTurn::TakenHere:
-      break;
-    case LastWordsTurn::TakenElsewhere:
-      // The thread writing the last words ends the process.
-      for (;;)
-        pause();
-  }
-  exit_now(101);
-}
+std::atomic<std::size_t> live_test_threads{0};
 
 // "exit(0)" and the like, without allocating.
 struct CallText {
@@ -83,14 +65,14 @@ CallText call_text(std::string_view function, int status) {
   return call;
 }
 
-[[noreturn]] void leave_during_run(std::string_view function, int status) {
+[[noreturn]] void leave_with_status(std::string_view function, int status) {
   CallText call = call_text(function, status);
   leave_during_run(std::string_view(call.text, call.size));
 }
 
 void on_exit_during_run(int status, void*) {
   if (run_in_progress())
-    leave_during_run("exit", status);
+    leave_with_status("exit", status);
 }
 
 void on_quick_exit_during_run() {
@@ -114,6 +96,7 @@ void start_up(int argc, char** argv, char**) {
   saved_argc = argc;
   saved_argv = argv;
   next_exit = reinterpret_cast<ExitFunction>(dlsym(RTLD_NEXT, "_exit"));
+  resolve_exec_family();
   reopen_closed_descriptors();
   if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
     report::failure::abort_with("fatal runtime error: failed to ignore SIGPIPE\n");
@@ -159,6 +142,48 @@ void end_run() {
   run_process.store(0, std::memory_order_relaxed);
 }
 
+bool run_in_progress() {
+  pid_t pid = run_process.load(std::memory_order_relaxed);
+  return pid != 0 && pid == getpid();
+}
+
+bool in_forked_child() {
+  pid_t pid = run_process.load(std::memory_order_relaxed);
+  return pid != 0 && pid != getpid();
+}
+
+void leave_during_run(std::string_view call) {
+  switch (take_last_words_turn(0)) {
+    case LastWordsTurn::Mine:
+      write_exit_last_words(&report::failure::write_stderr_raw, call);
+      break;
+    case LastWordsTurn::TakenHere:
+      break;
+    case LastWordsTurn::TakenElsewhere:
+      // The thread writing the last words ends the process.
+      for (;;)
+        pause();
+  }
+  exit_now(101);
+}
+
+TestThreadMark::TestThreadMark() noexcept {
+  live_test_threads.fetch_add(1, std::memory_order_relaxed);
+}
+
+TestThreadMark::TestThreadMark(const TestThreadMark&) noexcept {
+  live_test_threads.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Released, so that whoever sees the count drop sees everything the test's thread did before.
+TestThreadMark::~TestThreadMark() {
+  live_test_threads.fetch_sub(1, std::memory_order_release);
+}
+
+bool test_threads_live() {
+  return live_test_threads.load(std::memory_order_acquire) != 0;
+}
+
 void exit_now(int status) {
   if (next_exit != nullptr)
     next_exit(status);
@@ -167,16 +192,23 @@ void exit_now(int status) {
   __builtin_unreachable();
 }
 
+void end_out_of_memory() {
+  report::failure::write_stderr_raw("error: the run ran out of memory\n");
+  std::fflush(stdout);
+  end_run();
+  exit_now(101);
+}
+
 }  // namespace runner::process
 
 extern "C" void _exit(int status) {
   if (runner::process::run_in_progress())
-    runner::process::leave_during_run("_exit", status);
+    runner::process::leave_with_status("_exit", status);
   runner::process::exit_now(status);
 }
 
 extern "C" void _Exit(int status) noexcept {
   if (runner::process::run_in_progress())
-    runner::process::leave_during_run("_Exit", status);
+    runner::process::leave_with_status("_Exit", status);
   runner::process::exit_now(status);
 }

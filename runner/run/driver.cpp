@@ -2,11 +2,11 @@
 
 #include "runner/run_test_table.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "report/failure/failure.h"
@@ -85,19 +85,25 @@ data::IoStatus handle_event(const RunEvent& event, RunWriters& writers, data::Ru
   return std::nullopt;
 }
 
-// Tests abandoned after an output error may still be running, so the process ends without
-// running static destructors under their feet.
-[[noreturn]] void exit_with_failure() {
+// A listing or run that did not succeed ends with status 101 the way a passing one ends: its
+// caller returns the status from main or calls exit, so exit handlers and static destructors run
+// (and write what they write, coverage data among it). While a test may still be running on its
+// thread (one whose thread could not be joined, or that the run left behind after an output
+// error or a refused thread start), the process ends here at once instead, without running them
+// under its feet.
+int failure_status() {
   std::fflush(stdout);
   std::fflush(stderr);
   process::end_run();
-  _exit(101);
+  if (process::test_threads_live())
+    process::exit_now(101);
+  return 101;
 }
 
-[[noreturn]] void exit_with_io_error(const data::IoError& error) {
+int io_error_status(const data::IoError& error) {
   std::fprintf(stderr, "error: io error when listing tests: %s\n",
                data::diagnostic_form(error).c_str());
-  exit_with_failure();
+  return failure_status();
 }
 
 // Defined by testrunner::unstable_features in programs built with unstable features; absent
@@ -215,7 +221,14 @@ data::IoResult<bool> console_run(const settings::RunOptions& options,
   if (seed)
     shuffle_order(*seed, selection.tests);
   const data::Retention keep = retention(options);
-  auto handler = [&](const RunEvent& event) { return handle_event(event, writers, state, keep); };
+  // Out of memory, the run ends where it is: unwinding would meet tests still running.
+  auto handler = [&](const RunEvent& event) {
+    try {
+      return handle_event(event, writers, state, keep);
+    } catch (const std::bad_alloc&) {
+      process::end_out_of_memory();
+    }
+  };
   if (auto error = run_selection(options, selection, handler, LoopSettings{threads}))
     return *error;
   state.exec_time = data::Duration::between(start, std::chrono::steady_clock::now());
@@ -240,55 +253,75 @@ data::IoResult<bool> console_run(const settings::RunOptions& options,
 
 }  // namespace runner::run
 
-namespace runner {
+namespace runner::run {
 
-void run_test_table(TestTable table) {
-  std::vector<std::string> arguments = run::collect_arguments();
-  std::vector<data::TestRecord> records = run::collect_records(table);
+namespace {
+
+// The exit status of the program: 0 when it ends successfully, else 101 (or it has ended the
+// process itself). A failure raised on the main thread propagates, its report written.
+int run_table(TestTable table) {
+  std::vector<std::string> arguments = collect_arguments();
+  std::vector<data::TestRecord> records = collect_records(table);
   settings::ParseResult parsed =
-      settings::parse_command_line(arguments, process::env_var, run::unstable_features_built_in());
+      settings::parse_command_line(arguments, process::env_var, unstable_features_built_in());
   if (auto* help = std::get_if<settings::HelpRequested>(&parsed)) {
-    run::print_help(help->program);
-    return;
+    print_help(help->program);
+    return 0;
   }
   if (auto* refused = std::get_if<settings::CommandLineError>(&parsed)) {
     std::fprintf(stderr, "error: %s\n", refused->message.c_str());
-    run::exit_with_failure();
+    return failure_status();
   }
   if (auto* unusable = std::get_if<settings::SettingFailure>(&parsed))
-    run::raise_on_main_thread(std::move(unusable->message));
+    raise_on_main_thread(std::move(unusable->message));
   const settings::RunOptions& options = std::get<settings::RunOptions>(parsed);
   if (options.list) {
-    if (auto error = run::console_listing(options, std::move(records)))
-      run::exit_with_io_error(*error);
-    return;
+    if (auto error = console_listing(options, std::move(records)))
+      return io_error_status(*error);
+    return 0;
   }
   if (!options.nocapture) {
     capture::install_capture_flush_hook();
     capture::route_standard_streams();
   }
   process::begin_run();
-  auto result = run::console_run(options, std::move(records));
-  process::end_run();
-  if (!result.ok())
-    run::exit_with_io_error(result.error());
-  if (!result.value())
-    run::exit_with_failure();
+  try {
+    auto result = console_run(options, std::move(records));
+    process::end_run();
+    if (!result.ok())
+      return io_error_status(result.error());
+    // A thread that failed after its test had ended said so on standard error.
+    return result.value() && !report::failure::failed_after_test_end() ? 0 : failure_status();
+  } catch (const std::bad_alloc&) {
+    // Whatever was going on needed memory that a test left none of; the run cannot go on.
+    process::end_out_of_memory();
+  }
+}
+
+}  // namespace
+
+}  // namespace runner::run
+
+namespace runner {
+
+void run_test_table(TestTable table) {
+  if (run::run_table(table) != 0)
+    std::exit(101);
 }
 
 int test_main(TestTable table) {
   try {
-    run_test_table(table);
+    const int status = run::run_table(table);
+    std::fflush(stdout);
+    return status;
   } catch (report::failure::Failure&) {
     // Reported when raised; tests may still be running, as after a refused thread start.
-    run::exit_with_failure();
+    return run::failure_status();
   } catch (...) {
     report::failure::report_foreign_failure(report::failure::payload_of_current_exception(),
                                             {__FILE__, __LINE__, 1});
-    run::exit_with_failure();
+    return run::failure_status();
   }
-  std::fflush(stdout);
-  return 0;
 }
 
 }  // namespace runner

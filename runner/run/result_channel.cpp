@@ -1,12 +1,47 @@
 #include "runner/run/result_channel.h"
 
+#include <algorithm>
+#include <new>
+
+#include "runner/process/process_exit.h"
+
 namespace runner::run {
 
-bool ResultChannel::Sender::send(data::FinishedTest finished) const {
+ResultChannel::Sender ResultChannel::sender() const {
+  std::lock_guard lock(state_->mutex);
+  std::vector<data::FinishedTest>& queue = state_->queue;
+  const std::size_t needed = queue.size() + state_->reserved + 1;
+  if (queue.capacity() < needed)
+    queue.reserve(std::max(needed, 2 * queue.capacity()));
+  ++state_->reserved;
+  return Sender(state_);
+}
+
+ResultChannel::Sender& ResultChannel::Sender::operator=(Sender&& other) noexcept {
+  if (this != &other) {
+    give_back_room();
+    state_ = std::move(other.state_);
+    holds_room_ = std::exchange(other.holds_room_, false);
+  }
+  return *this;
+}
+
+void ResultChannel::Sender::give_back_room() noexcept {
+  if (!holds_room_)
+    return;
+  holds_room_ = false;
+  std::lock_guard lock(state_->mutex);
+  --state_->reserved;
+}
+
+bool ResultChannel::Sender::send(data::FinishedTest finished) {
   {
     std::lock_guard lock(state_->mutex);
+    if (std::exchange(holds_room_, false))
+      --state_->reserved;
     if (state_->receiver_gone)
       return false;
+    // A first send goes into the room its sender held: no memory is needed.
     state_->queue.push_back(std::move(finished));
   }
   // Outside the lock, so that the woken receiver does not wait for it at once.
@@ -42,6 +77,16 @@ std::optional<data::FinishedTest> ResultChannel::receive_until(
 bool ResultChannel::receive_all(std::optional<std::chrono::steady_clock::time_point> deadline,
                                 std::vector<data::FinishedTest>& into) {
   std::unique_lock lock(state_->mutex);
+  // Room for every result that can arrive, made before they do: a test that leaves no memory
+  // must not keep the others from being taken in. A run that cannot make it cannot go on.
+  const std::size_t can_arrive = into.size() + state_->queue.size() + state_->reserved;
+  if (into.capacity() < can_arrive) {
+    try {
+      into.reserve(can_arrive);
+    } catch (const std::bad_alloc&) {
+      process::end_out_of_memory();
+    }
+  }
   auto ready = [&] { return !state_->queue.empty(); };
   if (!deadline)
     state_->ready.wait(lock, ready);

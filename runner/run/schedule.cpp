@@ -6,6 +6,7 @@
 
 #include "runner/run/job.h"
 #include "runner/run/result_channel.h"
+#include "runner/run/set_up.h"
 
 namespace runner::run {
 
@@ -69,7 +70,26 @@ struct RunningTest {
   data::TestDescription test;
   std::optional<process::TestThread> thread;
   bool local = false;  // started on the driver's CPU
+  Exclusion exclusion;
 };
+
+// The waiting test that starts next, moved to the front of the queue: the others keep their
+// order behind it. False when none may start beside the running tests.
+bool bring_next_to_front(std::vector<NumberedTest>& tests, std::size_t next,
+                         const std::vector<RunningTest>& running, bool treat_as_ignored) {
+  std::vector<Exclusion> busy;
+  busy.reserve(running.size());
+  for (const RunningTest& r : running)
+    busy.push_back(r.exclusion);
+  const auto chosen =
+      next_to_start(std::span(tests).subspan(next), std::span(busy), treat_as_ignored);
+  if (!chosen)
+    return false;
+  const auto first = tests.begin() + static_cast<std::ptrdiff_t>(next);
+  const auto picked = first + static_cast<std::ptrdiff_t>(*chosen);
+  std::rotate(first, picked, picked + 1);
+  return true;
+}
 
 // Threads whose results are in; they are only ending, and are joined once they have, so that
 // the driver never waits for an end and their stacks serve the next tests.
@@ -105,7 +125,8 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
   while (!running.empty() || next < tests.size()) {
     if (running.size() < settings.concurrency && next < tests.size())
       ending.join_ended();
-    while (running.size() < settings.concurrency && next < tests.size()) {
+    while (running.size() < settings.concurrency && next < tests.size() &&
+           bring_next_to_front(tests, next, running, treat_as_ignored)) {
       const bool last_of_pass =
           running.size() + 1 == settings.concurrency || next + 1 == tests.size();
       const bool local = last_of_pass && std::none_of(running.begin(), running.end(),
@@ -125,7 +146,7 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
       running.push_back({started, test,
                          start_test(options, treat_as_ignored, started, std::move(*record),
                                     channel.sender(), local ? &pin : nullptr),
-                         local});
+                         local, exclusion_of(test, treat_as_ignored)});
       if (local)
         pin.pause();
     }
@@ -177,8 +198,45 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
 
 }  // namespace
 
+Exclusion exclusion_of(const data::TestDescription& test, bool treat_as_ignored) {
+  if (treat_as_ignored || test.ignore)
+    return {};
+  return {test.exclusive_group.view(), test.alone};
+}
+
+std::optional<std::size_t> next_to_start(std::span<const NumberedTest> waiting,
+                                         std::span<const Exclusion> running,
+                                         bool treat_as_ignored) {
+  const bool alone_runs =
+      std::any_of(running.begin(), running.end(), [](const Exclusion& e) { return e.alone; });
+  if (alone_runs)
+    return std::nullopt;
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    const Exclusion wanted = exclusion_of(waiting[i].second->desc, treat_as_ignored);
+    if (wanted.alone) {
+      if (running.empty())
+        return i;
+      return std::nullopt;
+    }
+    const bool taken = !wanted.group.empty() &&
+                       std::any_of(running.begin(), running.end(),
+                                   [&](const Exclusion& e) { return e.group == wanted.group; });
+    if (!taken)
+      return i;
+  }
+  return std::nullopt;
+}
+
 data::IoStatus run_selection(const settings::RunOptions& options, Selection& selection,
                              const EventHandler& handle_event, const LoopSettings& settings) {
+  std::vector<const data::TestDescription*> runnable;
+  for (const auto& [number, record] : selection.tests) {
+    if (options.run_tests && !record->desc.ignore)
+      runnable.push_back(&record->desc);
+  }
+  for (const auto& [number, record] : selection.benchmarks)
+    runnable.push_back(&record->desc);
+  plan_shared_set_ups(runnable);
   ResultChannel channel;
   data::IoStatus status =
       settings.concurrency <= 1
@@ -195,6 +253,7 @@ data::IoStatus run_selection(const settings::RunOptions& options, Selection& sel
     if (auto error = finish_serially(std::move(thread), channel, handle_event))
       return error;
   }
+  finish_shared_set_ups();
   return sync_output(handle_event);
 }
 

@@ -3,6 +3,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "report/failure/failure.h"
 
@@ -10,16 +12,41 @@ namespace runner::run {
 
 namespace {
 
-bool matches(const settings::RunOptions& options, std::string_view name,
-             const std::string& pattern) {
-  return options.exact ? name == pattern : name.find(pattern) != std::string_view::npos;
-}
+// The filters or skip patterns of a run, ready for matching names. Names given exactly go into a
+// hash set, so that a run naming thousands of tests costs one lookup per test rather than one
+// comparison per test and name; each substring has to be searched for in every name.
+class Patterns {
+ public:
+  Patterns(const std::vector<std::string>& patterns, bool exact) : exact_(exact) {
+    if (exact) {
+      names_.reserve(patterns.size());
+      names_.insert(patterns.begin(), patterns.end());
+      return;
+    }
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& pattern : patterns) {
+      if (pattern.empty())
+        matches_all_ = true;
+      else if (seen.insert(pattern).second)
+        substrings_.push_back(pattern);
+    }
+  }
 
-bool any_matches(const settings::RunOptions& options, std::string_view name,
-                 const std::vector<std::string>& patterns) {
-  return std::any_of(patterns.begin(), patterns.end(),
-                     [&](const std::string& p) { return matches(options, name, p); });
-}
+  bool any_matches(std::string_view name) const {
+    if (exact_)
+      return names_.contains(name);
+    return matches_all_ ||
+           std::any_of(substrings_.begin(), substrings_.end(), [&](std::string_view substring) {
+             return name.find(substring) != std::string_view::npos;
+           });
+  }
+
+ private:
+  bool exact_;
+  std::unordered_set<std::string_view> names_;
+  std::vector<std::string_view> substrings_;
+  bool matches_all_ = false;  // an empty substring is in every name
+};
 
 template <class Keep>
 void keep_if(std::vector<data::TestRecord>& records, Keep keep) {
@@ -32,14 +59,12 @@ void keep_if(std::vector<data::TestRecord>& records, Keep keep) {
 
 void select_tests(const settings::RunOptions& options, std::vector<data::TestRecord>& records) {
   if (!options.filters.empty()) {
-    keep_if(records, [&](const data::TestRecord& r) {
-      return any_matches(options, r.desc.name, options.filters);
-    });
+    const Patterns filters(options.filters, options.exact);
+    keep_if(records, [&](const data::TestRecord& r) { return filters.any_matches(r.desc.name); });
   }
   if (!options.skip.empty()) {
-    keep_if(records, [&](const data::TestRecord& r) {
-      return !any_matches(options, r.desc.name, options.skip);
-    });
+    const Patterns skip(options.skip, options.exact);
+    keep_if(records, [&](const data::TestRecord& r) { return !skip.any_matches(r.desc.name); });
   }
   if (options.exclude_should_panic) {
     keep_if(records, [](const data::TestRecord& r) {
@@ -56,6 +81,13 @@ void select_tests(const settings::RunOptions& options, std::vector<data::TestRec
       for (auto& record : records)
         record.desc.ignore = false;
       break;
+  }
+  if (options.exclusive_default) {
+    const data::Text group(*options.exclusive_default);
+    for (auto& record : records) {
+      if (record.desc.exclusive_group.empty())
+        record.desc.exclusive_group = group;
+    }
   }
   if (options.shard) {
     std::vector<data::TestRecord> mine;

@@ -2,6 +2,7 @@
 # the process's fatal paths, seen from outside as a user sees them.
 unit_test(failure_test)
 unit_test(render_debug_test)
+unit_test(printer_test)
 unit_test(assert_test)
 # Streamed messages, exception texts, tolerances, whole expressions, matchers and context.
 unit_test(assertion_forms_test)
@@ -24,6 +25,11 @@ endif()
 e2e_test(failures_e2e_test failures_test
   PROGRAMS maybes2 tallies4 failure_fixture wrong_factorial
   DEFINITIONS ${failure_definitions})
+# Failures that count wherever they are raised: caught by the test, made on its threads, raised
+# in a fixture's tear-down, thrown as values of any type.
+fixture(counted_failures)
+target_link_libraries(counted_failures PRIVATE testrunner_thread_capture)
+e2e_test(counted_failures_e2e_test counted_failures_test PROGRAMS counted_failures)
 
 # Tests written with the streamed, expression, exception, matcher and context forms.
 fixture(assertion_forms_fixture)

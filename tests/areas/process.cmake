@@ -15,3 +15,10 @@ e2e_test(process_e2e_test process_test
 # A test that dies of a signal while many others finish and are reported beside it.
 fixture(last_words_fixture)
 e2e_test(last_words_e2e_test last_words_test PROGRAMS last_words_fixture)
+
+# Tests that exec, daemonise, fork children or take all memory, and how a failed run ends.
+fixture(process_ends_fixture)
+fixture(memory_limit_fixture)
+e2e_test(process_ends_e2e_test process_ends_test
+  PROGRAMS process_ends_fixture memory_limit_fixture
+  DEFINITIONS ${process_definitions})

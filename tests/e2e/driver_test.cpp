@@ -232,7 +232,7 @@ TEST(Fixture, EveryKindOfResult) {
       "thread 'fixture::throws_runtime_error' panicked at tests/fixtures/fixture_tests.cpp:1:1:\n"
       "runtime trouble\n",
       "thread 'fixture::throws_int' panicked at tests/fixtures/fixture_tests.cpp:1:1:\n"
-      "(failure payload is not a text)\n",
+      "exception of type int\n",
       "test result: FAILED. 6 passed; 7 failed; 2 ignored; 0 measured; 0 filtered out; "
       "finished in X.XXs\n\n",
   };

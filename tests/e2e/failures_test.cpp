@@ -251,8 +251,8 @@ TEST(FatalFailure, ExceptionsThatLeaveATest) {
        ""},
       {"failing::throws_int",
        0,
-       {"thread 'failing::throws_int' panicked at " + fixture +
-        ":1:1:\n(failure payload is not a text)\n" + note},
+       {"thread 'failing::throws_int' panicked at " + fixture + ":1:1:\nexception of type int\n" +
+        note},
        "",
        "",
        ""},

@@ -324,24 +324,27 @@ TEST(Capture, ThreadsStartedWithTheHelperInheritTheCapture) {
   EXPECT_EQ(bytes.size(), 8000u);
 }
 
-// join rethrows the helper's failure, which was reported into the capture when it was raised
-// and is not reported again.
+// join rethrows the helper's failure, which was reported into the capture and counted for the
+// test when it was raised, and is neither reported nor counted again.
 TEST(Capture, JoiningAFailedHelperRethrowsItsFailure) {
   auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
   runner::capture::install_capture(buffer);
-  auto helper = runner::spawn_with_capture([] {
-    report::failure::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
-  });
-  EXPECT_TRUE(helper.joinable());
-  EXPECT_NE(helper.get_id(), std::this_thread::get_id());
   std::optional<Failure> caught;
-  try {
-    helper.join();
-  } catch (Failure& failure) {
-    caught.emplace(std::move(failure));
+  {
+    const report::failure::TestFailuresScope counting(runner::capture::failures_of(buffer));
+    auto helper = runner::spawn_with_capture([] {
+      report::failure::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
+    });
+    EXPECT_TRUE(helper.joinable());
+    EXPECT_NE(helper.get_id(), std::this_thread::get_id());
+    try {
+      helper.join();
+    } catch (Failure& failure) {
+      caught.emplace(std::move(failure));
+    }
+    EXPECT_FALSE(helper.joinable());
   }
   runner::capture::install_capture(nullptr);
-  EXPECT_FALSE(helper.joinable());
   ASSERT_TRUE(caught);
   EXPECT_EQ(report::failure::payload_text(caught->payload()), "helper failed");
   EXPECT_EQ(caught->location().file, "helper.cpp");
@@ -351,11 +354,13 @@ TEST(Capture, JoiningAFailedHelperRethrowsItsFailure) {
       << bytes;
   EXPECT_EQ(bytes.find("panicked", bytes.find("panicked") + 1), std::string::npos)
       << "reported twice: " << bytes;
-  EXPECT_EQ(buffer->take_helper_failure(), std::nullopt) << "join answered for it";
+  auto verdict = report::failure::end_test(buffer->failures, "test");
+  ASSERT_TRUE(verdict.first);
+  EXPECT_EQ(report::failure::payload_text(*verdict.first), "helper failed");
 }
 
-// Without a join to answer for it, the failure waits in the buffer for the test to fail with,
-// whether the helper failed before or after it was let go.
+// Without a join to answer for it, the failure ends the helper only; it counted for the test
+// when it was raised, whether the helper was let go before or after.
 TEST(Capture, AFailedHelperNobodyJoinsFailsTheTest) {
   enum class LetGo { BeforeTheFailure, AfterTheFailure, AsStdThread };
   for (LetGo how : {LetGo::BeforeTheFailure, LetGo::AfterTheFailure, LetGo::AsStdThread}) {
@@ -369,11 +374,14 @@ TEST(Capture, AFailedHelperNobodyJoinsFailsTheTest) {
       delete p;
       ended.store(true);
     });
+    std::optional<report::failure::TestFailuresScope> counting(
+        std::in_place, runner::capture::failures_of(buffer));
     auto helper = runner::spawn_with_capture([&go, on_end = std::move(on_end)] {
       while (!go.load())
         std::this_thread::yield();
       report::failure::raise_failure(std::string_view("nobody joins"), {"helper.cpp", 1, 1});
     });
+    counting.reset();
     std::thread as_std_thread;
     switch (how) {
       case LetGo::BeforeTheFailure:
@@ -395,20 +403,10 @@ TEST(Capture, AFailedHelperNobodyJoinsFailsTheTest) {
     while (!ended.load())
       std::this_thread::yield();
     runner::capture::install_capture(nullptr);
-    auto payload = buffer->take_helper_failure();
-    ASSERT_TRUE(payload);
-    EXPECT_EQ(report::failure::payload_text(*payload), "nobody joins");
-    EXPECT_EQ(buffer->take_helper_failure(), std::nullopt) << "taken once";
+    auto verdict = report::failure::end_test(buffer->failures, "test");
+    ASSERT_TRUE(verdict.first);
+    EXPECT_EQ(report::failure::payload_text(*verdict.first), "nobody joins");
   }
-}
-
-TEST(Capture, OnlyTheFirstHelperFailureIsKept) {
-  runner::capture::CaptureBuffer buffer;
-  buffer.keep_helper_failure({std::string("first"), {"a.cpp", 1, 1}});
-  buffer.keep_helper_failure({std::string("second"), {"a.cpp", 2, 1}});
-  auto payload = buffer.take_helper_failure();
-  ASSERT_TRUE(payload);
-  EXPECT_EQ(report::failure::payload_text(*payload), "first");
 }
 
 TEST(Capture, TheHelperTakesMoveOnlyCallables) {

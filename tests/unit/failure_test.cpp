@@ -1,12 +1,17 @@
 // The decisions inside a failure report: the backtrace mode a TEST_BACKTRACE value selects, the
-// frames a short backtrace keeps, and the text of a backtrace.
+// frames a short backtrace keeps, the text of a backtrace and the message of whatever was thrown;
+// and what counts for a test: its failures, and those it expects on purpose.
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "report/failure/backtrace.h"
+#include "report/failure/expectations.h"
 #include "report/failure/failure.h"
 
 namespace {
@@ -102,6 +107,90 @@ TEST(BacktraceText, ShortAndFullForms) {
             "   0: 0x0000000000001234 - tests::f()\n"
             "                        at /src/tests/f.cpp:12\n"
             "   1: 0x0000000000000abc - <unknown>\n");
+}
+
+struct NullWhat : std::exception {
+  const char* what() const noexcept override { return nullptr; }
+};
+
+// What a test's boundary makes of a thrown value: its text when it has one, else its type.
+TEST(Payload, OfWhateverWasThrown) {
+  struct Case {
+    const char* label;
+    std::function<void()> thrower;
+    std::string message;
+    bool has_text;  // what a should_panic substring is matched against
+  };
+  const Case cases[] = {
+      {"std::exception", [] { throw std::runtime_error("trouble"); }, "trouble", true},
+      {"std::string", [] { throw std::string("a string"); }, "a string", true},
+      {"literal", [] { throw "a literal"; }, "a literal", true},
+      {"null C string", [] { throw static_cast<const char*>(nullptr); },
+       "exception of type char const*", false},
+      {"int", [] { throw 42; }, "exception of type int", false},
+      {"null what()", [] { throw NullWhat(); },
+       "exception of type (anonymous namespace)::NullWhat with a null what()", false},
+      {"failure",
+       [] {
+         throw report::failure::Failure(std::string("raised"), {"a.cpp", 1, 1});
+       },
+       "raised", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::optional<report::failure::FailurePayload> payload;
+    try {
+      c.thrower();
+    } catch (...) {
+      payload = report::failure::payload_of_current_exception();
+    }
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(report::failure::payload_message(*payload), c.message);
+    EXPECT_EQ(report::failure::payload_text(*payload).has_value(), c.has_text);
+  }
+}
+
+void raise(const char* message) {
+  try {
+    report::failure::raise_failure(std::string_view(message), {"a.cpp", 1, 1});
+  } catch (const report::failure::Failure&) {
+  }
+}
+
+// The first failure raised counts for the test even when caught; expectations are counted; a
+// scope expecting failures takes them instead, the latest scope first, and fails as an
+// expectation itself when none of them contained its text.
+TEST(TestFailures, CountsWhatTheTestDidNotExpect) {
+  auto failures = std::make_shared<report::failure::TestFailures>();
+  {
+    const report::failure::TestFailuresScope counting(failures);
+    {
+      const report::failure::ExpectFailure outer("nothing matches");
+      const report::failure::ExpectFailure inner("expected");
+      raise("expected, caught");
+    }
+    raise("first, caught");
+    raise("second, caught");
+    report::failure::record_expectation_failure("an expectation", {"a.cpp", 2, 1});
+  }
+  const auto verdict = report::failure::end_test(*failures, "test");
+  ASSERT_TRUE(verdict.first);
+  EXPECT_EQ(report::failure::payload_text(*verdict.first), "first, caught");
+  // The outer scope's own failed check and the expectation.
+  EXPECT_EQ(verdict.expectations, 2u);
+  EXPECT_EQ(report::failure::take_expectation_failures(), 2u);
+}
+
+// Outside a test a scope takes the failures of its own thread only.
+TEST(TestFailures, OutsideATestAScopeTakesItsThreadsFailures) {
+  report::failure::take_expectation_failures();
+  {
+    const report::failure::ExpectFailure expect("mine");
+    report::failure::record_expectation_failure("mine", {"a.cpp", 1, 1});
+  }
+  EXPECT_EQ(report::failure::take_expectation_failures(), 0u);
+  { const report::failure::ExpectFailure expect("never raised"); }
+  EXPECT_EQ(report::failure::take_expectation_failures(), 1u);
 }
 
 }  // namespace

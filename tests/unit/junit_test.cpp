@@ -317,4 +317,29 @@ TEST(JunitWriterTest, AdversarialDocumentIsWellFormedAndReadsBack) {
   EXPECT_EQ(xpath_string(document.text, "//testcase[4]/@classname"), "benchmark::unknown");
 }
 
+// Output larger than a parser takes in one text node: one long line (of characters of several
+// bytes, so that some node boundary falls inside one), and as much in short lines. Each document
+// reads back whole under libxml2's default limits, whether CDATA is kept as such or read as text.
+TEST(JunitWriterTest, LongOutputReadsBackWithinTextNodeLimits) {
+  if (!have_xmllint())
+    GTEST_SKIP() << "xmllint is not installed";
+  std::string euros;
+  for (int i = 0; i < 3'500'000; ++i)
+    euros += "\xE2\x82\xAC";
+  std::string lines;
+  while (lines.size() < 10'500'000)
+    lines += "a line of output\n";
+  for (const std::string& output : {std::string(10'500'000, 'x'), euros + "\n", lines}) {
+    const RunDocument document = write_run({result_of("t", TestOutcome::failed(), {}, output)});
+    for (const char* mode : {"", " --nocdata"}) {
+      EXPECT_TRUE(
+          testsupport::pipe_through(std::string("xmllint --noout") + mode + " -", document.text))
+          << output.size() << mode;
+    }
+    const std::optional<std::string> text = xpath_string(document.text, "//system-out");
+    ASSERT_TRUE(text) << output.size();
+    EXPECT_TRUE(*text == output) << output.size() << ": read back " << text->size() << " bytes";
+  }
+}
+
 }  // namespace

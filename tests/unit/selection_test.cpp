@@ -1,6 +1,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -179,6 +180,83 @@ std::vector<Entry> entries(const std::vector<NumberedTest>& list) {
 }
 
 // The shards of a selection part it: every selected test in exactly one shard, by position.
+// Filters and skip patterns kept by their definition: a name stays when any filter matches it
+// (or there are none) and no skip pattern does; a pattern matches by equality under --exact, else
+// as a substring.
+std::vector<std::string> kept_by_definition(const std::vector<std::string>& names,
+                                            const std::vector<std::string>& filters,
+                                            const std::vector<std::string>& skip, bool exact) {
+  auto matches = [&](const std::string& name, const std::vector<std::string>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
+      return exact ? name == p : name.find(p) != std::string::npos;
+    });
+  };
+  std::vector<std::string> kept;
+  for (const std::string& name : names) {
+    if ((filters.empty() || matches(name, filters)) && !matches(name, skip))
+      kept.push_back(name);
+  }
+  return kept;
+}
+
+TEST(SelectTests, MatchingAgreesWithItsDefinition) {
+  const std::vector<std::string> names = {
+      "", "a", "a::b", "a::b", "a::bc", "ab", "b::a", "x::a::b", "\xC3\xA4::\xC3\xB6"};
+  const std::vector<std::vector<std::string>> pattern_lists = {
+      {},
+      {""},
+      {"a"},
+      {"a::b"},
+      {"a::b", "a::b"},
+      {"", "zz"},
+      {"b", "a::b", "zz"},
+      {"x::a::b", "ab", "a"},
+      {"\xC3\xA4", "::"},
+      {"A::B"},
+  };
+  for (bool exact : {false, true}) {
+    for (const auto& filters : pattern_lists) {
+      for (const auto& skip : pattern_lists) {
+        settings::RunOptions options;
+        options.exact = exact;
+        options.filters = filters;
+        options.skip = skip;
+        std::vector<data::TestRecord> records;
+        for (const std::string& name : names)
+          records.push_back(test(name));
+        select_tests(options, records);
+        std::vector<std::string> kept;
+        for (const auto& record : records)
+          kept.push_back(record.desc.name.str());
+        EXPECT_EQ(kept, kept_by_definition(names, filters, skip, exact))
+            << "exact " << exact << ", " << filters.size() << " filters, " << skip.size()
+            << " skip patterns";
+      }
+    }
+  }
+}
+
+// Every test named with --exact, as a tool that runs a chosen list does, and as many skipped:
+// the cost is one lookup per test and name, where comparing each test with each name takes
+// 2 * 10^10 comparisons and far longer than the bound.
+TEST(SelectTests, ExactNamesCostOneLookupEach) {
+  constexpr int count = 100'000;
+  settings::RunOptions options;
+  options.exact = true;
+  std::vector<data::TestRecord> records;
+  for (int i = 0; i < count; ++i) {
+    std::string name = "module::test_" + std::to_string(1'000'000 + i);
+    records.push_back(test(name));
+    options.filters.push_back(name);
+    options.skip.push_back(name + "_other");
+  }
+  const auto start = std::chrono::steady_clock::now();
+  select_tests(options, records);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(records.size(), std::size_t{count});
+  EXPECT_LT(elapsed, std::chrono::seconds(5));
+}
+
 TEST(SelectTests, ShardsPartTheSelectionByPosition) {
   settings::RunOptions options;
   options.filters = {"a::"};

@@ -90,9 +90,10 @@ TEST(StdThreadCapture, ThreadsStartedByAStartedThreadInheritItToo) {
   EXPECT_EQ(buffer.use_count(), 1);
 }
 
-// The capture is the starter's at the moment the thread starts; a helper that fails reports
-// into it under the name of a thread that has none. A failure that leaves the thread, which would
-// abort the process, ends the thread only and is kept for the test to fail with.
+// The capture and the test's failures are the starter's at the moment the thread starts; a
+// helper that fails reports into the capture under the name of a thread that has none, and
+// counts for the test, also when it catches its failure. A failure that leaves the thread,
+// which would abort the process, ends the thread only.
 TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
   auto raise = [] {
     report::failure::raise_failure(std::string_view("helper failed"), {"helper.cpp", 3, 4});
@@ -101,7 +102,6 @@ TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
     const char* label;
     Body body;
     const Starter& starter;
-    bool leaves_the_thread;
   };
   const Case cases[] = {
       {"caught in a std::thread",
@@ -111,24 +111,26 @@ TEST(StdThreadCapture, AFailureInAStartedThreadIsReportedIntoTheCapture) {
          } catch (const report::failure::Failure&) {
          }
        },
-       starters[0], false},
-      {"leaves a std::thread", raise, starters[0], true},
-      {"leaves a pthread", raise, starters[3], true},
+       starters[0]},
+      {"leaves a std::thread", raise, starters[0]},
+      {"leaves a pthread", raise, starters[3]},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     auto buffer = std::make_shared<runner::capture::CaptureBuffer>();
     runner::capture::install_capture(buffer);
-    c.starter.start_and_wait(c.body);
+    {
+      const report::failure::TestFailuresScope counting(runner::capture::failures_of(buffer));
+      c.starter.start_and_wait(c.body);
+    }
     runner::capture::install_capture(nullptr);
     std::string bytes = buffer->take().str();
     EXPECT_TRUE(
         bytes.starts_with("thread '<unnamed>' panicked at helper.cpp:3:4:\nhelper failed\n"))
         << bytes;
-    auto failure = buffer->take_helper_failure();
-    EXPECT_EQ(
-        failure ? report::failure::payload_text(*failure) : std::nullopt,
-        c.leaves_the_thread ? std::optional<std::string_view>("helper failed") : std::nullopt);
+    auto verdict = report::failure::end_test(buffer->failures, "test");
+    ASSERT_TRUE(verdict.first);
+    EXPECT_EQ(report::failure::payload_text(*verdict.first), "helper failed");
   }
 }
 
