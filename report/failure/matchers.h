@@ -183,14 +183,16 @@ inline TextMatcher matches_regex(std::string_view pattern) {
   return {detail::TextTest::MatchesRegex, std::string(pattern)};
 }
 
-// A text that contains the part, or a range with an element that matches (equals) it.
+// A text that contains the part (a text), or a range with an element that matches the part (a
+// matcher) or equals it (any other value).
 template <class X>
 struct Contains {
   X part;
   template <class T>
   bool matches(const T& value) const {
-    if constexpr (::report::failure::detail::text<T> && !matcher<X>) {
-      return substring_matcher().matches(value);
+    if constexpr (::report::failure::detail::text<T> && ::report::failure::detail::text<X>) {
+      const auto view = detail::char_text(part);
+      return view && substring(*view).matches(value);
     } else {
       const auto m = as_matcher(part);
       for (const auto& element : value) {
@@ -205,16 +207,6 @@ struct Contains {
       return "contains an element that " + part.describe();
     else
       return "contains " + render_debug(part);
-  }
-
- private:
-  TextMatcher substring_matcher() const {
-    if constexpr (::report::failure::detail::text<X>) {
-      const auto view = detail::char_text(part);
-      return substring(view ? *view : std::string_view());
-    } else {
-      return substring({});
-    }
   }
 };
 
