@@ -12,9 +12,9 @@
 //   TR_ASSERT(condition)                           TR_EXPECT(condition)
 //   TR_ASSERT_EQ(left, right)                      TR_EXPECT_EQ, also _NE, _LT, _LE, _GT, _GE
 //   TR_ASSERT_NEAR(left, right, tolerance)         |left - right| <= tolerance
-//   TR_ASSERT_NEAR_REL(left, right, relative)      |left - right| <= relative * max(|left|,
-//   |right|) TR_ASSERT_NEAR_ULPS(left, right, max_ulps)     at most max_ulps floats or doubles
-//   apart TR_ASSERT_THROWS(statement, ExceptionType)     throws something caught as ExceptionType
+//   TR_ASSERT_NEAR_REL(left, right, relative)      ... <= relative * max(|left|, |right|)
+//   TR_ASSERT_NEAR_ULPS(left, right, max_ulps)     at most max_ulps floats or doubles apart
+//   TR_ASSERT_THROWS(statement, ExceptionType)     throws something caught as ExceptionType
 //   TR_ASSERT_ANY_THROW(statement)                 throws anything
 //   TR_ASSERT_THROWS_MESSAGE(statement, T, text)   ... whose what() equals the text; also
 //                                                  _CONTAINS, _MATCHES (a regex), _WITH (a matcher)
