@@ -1,13 +1,19 @@
 #include "report/failure/matchers.h"
 
 #include <functional>
+#include <mutex>
 #include <regex>
 
 namespace report::failure::matchers::detail {
 
 namespace {
 
+// Compiling a regular expression fills the locale's character caches, which the standard
+// library does without a lock; tests that match on several threads take turns.
+std::mutex compiling;
+
 std::optional<std::regex> compiled(std::string_view pattern, std::string* error) {
+  const std::lock_guard lock(compiling);
   try {
     return std::regex(pattern.begin(), pattern.end(), std::regex::ECMAScript);
   } catch (const std::regex_error& failure) {
