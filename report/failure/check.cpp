@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 #include "report/failure/failure.h"
 
@@ -17,6 +18,12 @@ namespace {
 template <class Float>
 bool within(Float left, Float right, Float tolerance) {
   return left == right || std::fabs(left - right) <= tolerance;
+}
+
+template <class Float>
+bool within_fraction(Float left, Float right, Float relative) {
+  return left == right ||
+         std::fabs(left - right) <= relative * std::max(std::fabs(left), std::fabs(right));
 }
 
 // Maps the bits of a float onto unsigned integers in the order of the values, so that the
@@ -36,10 +43,6 @@ std::optional<std::uint64_t> ulps_between(Float left, Float right) {
   return a > b ? a - b : b - a;
 }
 
-std::string with_message(const CheckResult& failed, const std::optional<std::string>& message) {
-  return message ? failed.message(*message) : failed.message();
-}
-
 }  // namespace
 
 std::string value_lines(std::initializer_list<MessageLine> lines) {
@@ -57,57 +60,73 @@ std::string value_lines(std::initializer_list<MessageLine> lines) {
   return text;
 }
 
-CheckResult::CheckResult(std::string_view condition, std::string lines)
-    : condition_(condition), lines_(std::move(lines)) {}
-
-void CheckResult::discard() {
-  lines_.~basic_string();
-}
-
-std::string CheckResult::message() const {
-  std::string text = "assertion `";
-  text += condition_;
-  text += "` failed";
-  text += lines_;
+std::string PendingMessage::finish(std::string_view streamed) const {
+  std::optional<std::string> whole = own;
+  if (!streamed.empty())
+    whole = whole.value_or("") + std::string(streamed);
+  std::string text = head;
+  if (whole) {
+    if (!head.empty())
+      text += ": ";
+    text += *whole;
+  }
+  text += tail;
   return text;
 }
 
-std::string CheckResult::message(std::string_view own_message) const {
-  std::string text = "assertion `";
-  text += condition_;
-  text += "` failed: ";
-  text += own_message;
-  text += lines_;
-  return text;
+std::string CheckFailure::message(const std::optional<std::string>& own_message) const {
+  return CheckFailure(*this).pending(own_message).finish();
+}
+
+PendingMessage CheckFailure::pending(std::optional<std::string> own_message) && {
+  std::string head = "assertion `";
+  head += condition;
+  head += "` failed";
+  return {std::move(head), std::move(own_message), std::move(lines)};
 }
 
 std::string condition_failure(std::string_view condition,
                               const std::optional<std::string>& message) {
-  std::string text = "assertion failed: ";
-  text += condition;
-  if (message) {
-    text += ": ";
-    text += *message;
-  }
-  return text;
+  return condition_pending(condition, message).finish();
+}
+
+PendingMessage condition_pending(std::string_view condition, std::optional<std::string> message) {
+  return {"assertion failed: " + std::string(condition), std::move(message), {}};
 }
 
 std::string throws_failure(std::string_view statement, std::string_view exception,
                            const std::optional<std::string>& thrown,
                            const std::optional<std::string>& message) {
+  return throws_pending(statement, exception, {}, thrown, message).finish();
+}
+
+PendingMessage throws_pending(std::string_view statement, std::string_view exception,
+                              std::string_view requirement,
+                              const std::optional<std::string>& thrown,
+                              std::optional<std::string> message) {
   std::string condition(statement);
-  condition += " throws ";
-  condition += exception;
-  return with_message(CheckResult(condition, value_lines({{"thrown", thrown.value_or("nothing")}})),
-                      message);
+  condition += " throws";
+  for (std::string_view part : {exception, requirement}) {
+    if (!part.empty()) {
+      condition += ' ';
+      condition += part;
+    }
+  }
+  return CheckFailure{condition, value_lines({{"thrown", thrown.value_or("nothing")}})}.pending(
+      std::move(message));
 }
 
 std::string no_throw_failure(std::string_view statement, std::string_view thrown,
                              const std::optional<std::string>& message) {
+  return no_throw_pending(statement, thrown, message).finish();
+}
+
+PendingMessage no_throw_pending(std::string_view statement, std::string_view thrown,
+                                std::optional<std::string> message) {
   std::string condition(statement);
   condition += " does not throw";
-  return with_message(CheckResult(condition, value_lines({{"thrown", std::string(thrown)}})),
-                      message);
+  return CheckFailure{condition, value_lines({{"thrown", std::string(thrown)}})}.pending(
+      std::move(message));
 }
 
 std::string describe_current_exception() {
@@ -133,6 +152,16 @@ std::string describe_current_exception() {
 
 namespace detail {
 
+void ThrowOutcome::caught(bool passed) {
+  passed_ = passed;
+  if (!passed)
+    thrown_ = describe_current_exception();
+}
+
+void ThrowOutcome::caught_other() {
+  thrown_ = describe_current_exception();
+}
+
 std::string difference_lines(const RangeDifference& difference) {
   std::string lines;
   if (difference.left_size != difference.right_size) {
@@ -154,6 +183,16 @@ bool within_tolerance(double left, double right, double tolerance) {
 }
 bool within_tolerance(long double left, long double right, long double tolerance) {
   return within(left, right, tolerance);
+}
+
+bool within_relative(float left, float right, float relative) {
+  return within_fraction(left, right, relative);
+}
+bool within_relative(double left, double right, double relative) {
+  return within_fraction(left, right, relative);
+}
+bool within_relative(long double left, long double right, long double relative) {
+  return within_fraction(left, right, relative);
 }
 
 float distance(float left, float right) {

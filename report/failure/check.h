@@ -40,36 +40,26 @@ struct BoundedOperands {
 template <class L, class R, class B>
 BoundedOperands(const L&, const R&, const B&) -> BoundedOperands<L, R, B>;
 
-// What a check found, told while its operands were alive: nothing when it held, else the
-// condition it states and the lines that show the values, each after a line feed. A check that
-// holds leaves nothing to undo, and the rest stays out of line, so that the code where an
-// assertion is written stays small and fast.
-class CheckResult {
- public:
-  CheckResult() {}  // the check held
-  CheckResult(std::string_view condition, std::string lines);
-  CheckResult(const CheckResult&) = delete;
-  CheckResult& operator=(const CheckResult&) = delete;
-  ~CheckResult() {
-    if (*this)
-      discard();
-  }
+// A failure message whose own part is known only once the macro's streamed text is: HEAD, then
+// ": " (nothing when HEAD is empty) and the own message when there is one, then TAIL. The own
+// message is the assertion's message argument followed directly by the streamed text.
+struct PendingMessage {
+  std::string head;
+  std::optional<std::string> own;
+  std::string tail;
 
-  // Whether the check failed.
-  explicit operator bool() const { return !condition_.empty(); }
-  // "assertion `CONDITION` failed", then ": " and the assertion's own message if it has one,
-  // then the lines.
-  std::string message() const;
-  std::string message(std::string_view own_message) const;
+  std::string finish(std::string_view streamed = {}) const;
+};
 
- private:
-  void discard();
+// A failed check, told while its operands were alive: the condition it states and the lines
+// that show the values, each after a line feed. The message is "assertion `CONDITION` failed",
+// ": " and the assertion's own message if it has one, then the lines.
+struct CheckFailure {
+  std::string_view condition;
+  std::string lines;
 
-  std::string_view condition_;
-  // Made only for a failed check, and undone by discard().
-  union {
-    std::string lines_;
-  };
+  std::string message(const std::optional<std::string>& own_message = std::nullopt) const;
+  PendingMessage pending(std::optional<std::string> own_message = std::nullopt) &&;
 };
 
 // Whether `left op right` holds. A C string (a pointer to characters or an array of them)
@@ -80,19 +70,26 @@ class CheckResult {
 template <Comparison op, class L, class R>
 bool compare(const L& left, const R& right);
 
-// Nothing when `left op right` holds, else the condition "left == right" (or the operator's own)
+// Nothing when `left op right` holds, else condition "left == right" (or the operator's own)
 // with the lines "  left: " rendered left and " right: " rendered right. For two unequal
 // ranges, further lines give their sizes when these differ and the first index at which their
 // elements differ.
 template <Comparison op, class L, class R>
-CheckResult comparison_check(Operands<L, R> operands);
+std::optional<CheckFailure> comparison_check(Operands<L, R> operands);
 
 // |left - right| <= tolerance in the common floating-point type, double for integers. Equal
 // values pass, also two equal infinities; a NaN never does.
 template <class L, class R, class T>
 bool is_near(const L& left, const R& right, const T& tolerance);
 template <class L, class R, class T>
-CheckResult near_check(BoundedOperands<L, R, T> operands);
+std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands);
+
+// |left - right| <= relative * max(|left|, |right|) in the same type as is_near: the relative
+// tolerance is a fraction of the larger magnitude. Equal values pass; a NaN never does.
+template <class L, class R, class T>
+bool is_near_relative(const L& left, const R& right, const T& relative);
+template <class L, class R, class T>
+std::optional<CheckFailure> near_rel_check(BoundedOperands<L, R, T> operands);
 
 // At most max_ulps representable values lie between left and right, counted in their common
 // type, float or double; 0.0 and -0.0 are 0 apart, a NaN is never near.
@@ -100,17 +97,19 @@ CheckResult near_check(BoundedOperands<L, R, T> operands);
 template <class L, class R, std::integral U>
 bool is_near_ulps(const L& left, const R& right, U max_ulps);
 template <class L, class R, std::integral U>
-CheckResult near_ulps_check(BoundedOperands<L, R, U> operands);
+std::optional<CheckFailure> near_ulps_check(BoundedOperands<L, R, U> operands);
 
 // Whether the text contains the part; a null C string contains nothing and is in nothing.
 template <class T, class P>
 bool contains(const T& text, const P& part);
 template <class T, class P>
-CheckResult contains_check(Operands<T, P> operands);
+std::optional<CheckFailure> contains_check(Operands<T, P> operands);
 
 // "assertion failed: " and the condition's source text, then ": " and the message if any.
 std::string condition_failure(std::string_view condition,
                               const std::optional<std::string>& message = std::nullopt);
+PendingMessage condition_pending(std::string_view condition,
+                                 std::optional<std::string> message = std::nullopt);
 // "assertion `STATEMENT throws EXCEPTION` failed", then " thrown: " and what was thrown
 // instead, "nothing" when none was.
 std::string throws_failure(std::string_view statement, std::string_view exception,
@@ -119,6 +118,15 @@ std::string throws_failure(std::string_view statement, std::string_view exceptio
 // "assertion `STATEMENT does not throw` failed", then " thrown: " and what was thrown.
 std::string no_throw_failure(std::string_view statement, std::string_view thrown,
                              const std::optional<std::string>& message = std::nullopt);
+// A failed check of what a statement threw: "assertion `STATEMENT throws` failed" or, with an
+// exception type, "... throws TYPE" and, with a requirement on what() such as
+// `with message "x"`, that too; then " thrown: " and what was thrown, "nothing" when none was.
+PendingMessage throws_pending(std::string_view statement, std::string_view exception,
+                              std::string_view requirement,
+                              const std::optional<std::string>& thrown,
+                              std::optional<std::string> message = std::nullopt);
+PendingMessage no_throw_pending(std::string_view statement, std::string_view thrown,
+                                std::optional<std::string> message = std::nullopt);
 
 // The optional message of an assertion: one text.
 inline std::string message_text(std::string_view message) {
@@ -141,6 +149,23 @@ std::string value_lines(std::initializer_list<MessageLine> lines);
 // ---- Implementation ----
 
 namespace detail {
+
+// What the statement of a throws assertion threw. Always true as a condition, so that the
+// macro can declare it in an if whose else branch makes the report.
+class ThrowOutcome {
+ public:
+  explicit operator bool() const { return true; }
+  // In the handler of the expected type: whether what it caught passes.
+  void caught(bool passed);
+  // In a handler of anything else.
+  void caught_other();
+  bool failed() const { return !passed_; }
+  const std::optional<std::string>& thrown() const { return thrown_; }
+
+ private:
+  bool passed_ = false;
+  std::optional<std::string> thrown_;  // what was thrown, when it did not pass
+};
 
 template <class T>
 concept comparable_integer =
@@ -305,50 +330,15 @@ concept ulps_comparable = arithmetic<L> && arithmetic<R> &&
 bool within_tolerance(float left, float right, float tolerance);
 bool within_tolerance(double left, double right, double tolerance);
 bool within_tolerance(long double left, long double right, long double tolerance);
+bool within_relative(float left, float right, float relative);
+bool within_relative(double left, double right, double relative);
+bool within_relative(long double left, long double right, long double relative);
 float distance(float left, float right);
 double distance(double left, double right);
 long double distance(long double left, long double right);
 // How many representable values apart; none when either is NaN.
 std::optional<std::uint64_t> ulps_apart(float left, float right);
 std::optional<std::uint64_t> ulps_apart(double left, double right);
-
-// A failed check's result, made out of the way of the checks that hold.
-template <Comparison op, class L, class R>
-CheckResult comparison_failure(const L& left, const R& right) {
-  std::string lines = value_lines({{"left", render_debug(left)}, {"right", render_debug(right)}});
-  if constexpr (op == Comparison::Equal && indexed_ranges<L, R>)
-    lines += difference_lines(range_difference(left, right));
-  return CheckResult(condition_text(op), std::move(lines));
-}
-
-template <class L, class R, class T>
-CheckResult near_failure(const L& left, const R& right, const T& tolerance) {
-  using F = near_type<L, R, T>;
-  return CheckResult(
-      "|left - right| <= tolerance",
-      value_lines(
-          {{"left", render_debug(left)},
-           {"right", render_debug(right)},
-           {"tolerance", render_debug(tolerance)},
-           {"difference", render_debug(distance(static_cast<F>(left), static_cast<F>(right)))}}));
-}
-
-template <class L, class R>
-CheckResult near_ulps_failure(const L& left, const R& right, std::uint64_t max_ulps) {
-  using F = ulps_type<L, R>;
-  const auto apart = ulps_apart(static_cast<F>(left), static_cast<F>(right));
-  return CheckResult("ulps(left, right) <= max_ulps",
-                     value_lines({{"left", render_debug(left)},
-                                  {"right", render_debug(right)},
-                                  {"max_ulps", render_debug_unsigned(max_ulps)},
-                                  {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}}));
-}
-
-template <class T, class P>
-CheckResult contains_failure(const T& text, const P& part) {
-  return CheckResult("text contains part",
-                     value_lines({{"text", render_debug(text)}, {"part", render_debug(part)}}));
-}
 
 }  // namespace detail
 
@@ -371,10 +361,15 @@ bool compare(const L& left, const R& right) {
 }
 
 template <Comparison op, class L, class R>
-CheckResult comparison_check(Operands<L, R> operands) {
-  if (compare<op>(operands.left, operands.right))
-    return {};
-  return detail::comparison_failure<op>(operands.left, operands.right);
+std::optional<CheckFailure> comparison_check(Operands<L, R> operands) {
+  const L& left = operands.left;
+  const R& right = operands.right;
+  if (compare<op>(left, right))
+    return std::nullopt;
+  std::string lines = value_lines({{"left", render_debug(left)}, {"right", render_debug(right)}});
+  if constexpr (op == Comparison::Equal && detail::indexed_ranges<L, R>)
+    lines += detail::difference_lines(detail::range_difference(left, right));
+  return CheckFailure{detail::condition_text(op), std::move(lines)};
 }
 
 template <class L, class R, class T>
@@ -385,10 +380,42 @@ bool is_near(const L& left, const R& right, const T& tolerance) {
 }
 
 template <class L, class R, class T>
-CheckResult near_check(BoundedOperands<L, R, T> operands) {
-  if (is_near(operands.left, operands.right, operands.bound))
-    return {};
-  return detail::near_failure(operands.left, operands.right, operands.bound);
+std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands) {
+  const L& left = operands.left;
+  const R& right = operands.right;
+  if (is_near(left, right, operands.bound))
+    return std::nullopt;
+  using F = detail::near_type<L, R, T>;
+  return CheckFailure{
+      "|left - right| <= tolerance",
+      value_lines({{"left", render_debug(left)},
+                   {"right", render_debug(right)},
+                   {"tolerance", render_debug(operands.bound)},
+                   {"difference",
+                    render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}})};
+}
+
+template <class L, class R, class T>
+bool is_near_relative(const L& left, const R& right, const T& relative) {
+  using F = detail::near_type<L, R, T>;
+  return detail::within_relative(static_cast<F>(left), static_cast<F>(right),
+                                 static_cast<F>(relative));
+}
+
+template <class L, class R, class T>
+std::optional<CheckFailure> near_rel_check(BoundedOperands<L, R, T> operands) {
+  const L& left = operands.left;
+  const R& right = operands.right;
+  if (is_near_relative(left, right, operands.bound))
+    return std::nullopt;
+  using F = detail::near_type<L, R, T>;
+  return CheckFailure{
+      "|left - right| <= relative * max(|left|, |right|)",
+      value_lines({{"left", render_debug(left)},
+                   {"right", render_debug(right)},
+                   {"relative", render_debug(operands.bound)},
+                   {"difference",
+                    render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}})};
 }
 
 template <class L, class R, std::integral U>
@@ -400,11 +427,19 @@ bool is_near_ulps(const L& left, const R& right, U max_ulps) {
 }
 
 template <class L, class R, std::integral U>
-CheckResult near_ulps_check(BoundedOperands<L, R, U> operands) {
-  if (is_near_ulps(operands.left, operands.right, operands.bound))
-    return {};
-  return detail::near_ulps_failure(operands.left, operands.right,
-                                   static_cast<std::uint64_t>(operands.bound));
+std::optional<CheckFailure> near_ulps_check(BoundedOperands<L, R, U> operands) {
+  const L& left = operands.left;
+  const R& right = operands.right;
+  if (is_near_ulps(left, right, operands.bound))
+    return std::nullopt;
+  using F = detail::ulps_type<L, R>;
+  const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
+  const auto bound = static_cast<std::uint64_t>(operands.bound);
+  return CheckFailure{"ulps(left, right) <= max_ulps",
+                      value_lines({{"left", render_debug(left)},
+                                   {"right", render_debug(right)},
+                                   {"max_ulps", render_debug_unsigned(bound)},
+                                   {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}})};
 }
 
 template <class T, class P>
@@ -416,10 +451,11 @@ bool contains(const T& text, const P& part) {
 }
 
 template <class T, class P>
-CheckResult contains_check(Operands<T, P> operands) {
+std::optional<CheckFailure> contains_check(Operands<T, P> operands) {
   if (contains(operands.left, operands.right))
-    return {};
-  return detail::contains_failure(operands.left, operands.right);
+    return std::nullopt;
+  return CheckFailure{"text contains part", value_lines({{"text", render_debug(operands.left)},
+                                                         {"part", render_debug(operands.right)}})};
 }
 
 }  // namespace report::failure

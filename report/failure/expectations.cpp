@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "report/failure/context.h"
 #include "report/failure/render_debug.h"
 
 namespace report::failure {
@@ -26,7 +27,7 @@ std::uint32_t take_expectation_failures() {
 }
 
 void record_expectation_failure(std::string message, SourceLocation location) {
-  record(FailurePayload(std::move(message)), location);
+  record(FailurePayload(with_context(std::move(message))), location);
 }
 
 std::string failed_expectations_text(std::uint32_t count) {

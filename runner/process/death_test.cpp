@@ -295,8 +295,7 @@ std::string DeathFailure::message(std::optional<std::string> note) const {
                                                           {"actual", actual},
                                                           {"pattern", pattern},
                                                           {"stderr", standard_error}});
-  const report::failure::CheckResult result("the statement ends the process", lines);
-  return note ? result.message(*note) : result.message();
+  return report::failure::CheckFailure{"the statement ends the process", lines}.message(note);
 }
 
 }  // namespace runner::detail

@@ -4,6 +4,8 @@ unit_test(failure_test)
 unit_test(render_debug_test)
 unit_test(printer_test)
 unit_test(assert_test)
+# Streamed messages, exception texts, tolerances, whole expressions, matchers and context.
+unit_test(assertion_forms_test)
 # Assertions whose operands refer into temporaries of their own expression.
 unit_test(operand_lifetime_test)
 
@@ -28,3 +30,7 @@ e2e_test(failures_e2e_test failures_test
 fixture(counted_failures)
 target_link_libraries(counted_failures PRIVATE testrunner_thread_capture)
 e2e_test(counted_failures_e2e_test counted_failures_test PROGRAMS counted_failures)
+
+# Tests written with the streamed, expression, exception, matcher and context forms.
+fixture(assertion_forms_fixture)
+e2e_test(assertion_forms_e2e_test assertion_forms_test PROGRAMS assertion_forms_fixture)

@@ -100,6 +100,17 @@ TEST_F(OperandLifetime, ChecksReadOperandsThatReferIntoTemporaries) {
       {"near in ulps", [] { TR_EXPECT_NEAR_ULPS(reals()[0], 0.5, 0); }, {}},
       {"view of a returned text", [] { TR_ASSERT_CONTAINS(std::string_view(text()), "heap"); }, {}},
       {"contained in an optional's value", [] { TR_EXPECT_CONTAINS(*maybe_text(), "heap"); }, {}},
+      {"whole expressions",
+       [] {
+         TR_CHECK(numbers()[0] == 7);
+         TR_REQUIRE(*maybe_text() == long_text);
+         TR_CHECK(!std::prev(names().end())->second.empty());
+       },
+       {}},
+      {"relative", [] { TR_ASSERT_NEAR_REL(reals()[1], 1.5, 0.0); }, {}},
+      {"matched elements of a returned vector",
+       [] { TR_ASSERT_THAT(numbers(), runner::matchers::elements_are(7, 8, 9)); },
+       {}},
       {"lowercase forms",
        [] {
          assert_equal(numbers()[0], 7);
@@ -123,6 +134,16 @@ TEST_F(OperandLifetime, ChecksReadOperandsThatReferIntoTemporaries) {
       {"failed contains",
        [] { TR_ASSERT_CONTAINS(std::string_view(text()), "stack"); },
        {"assertion `text contains part` failed\n text: " + rendered + "\n part: \"stack\""}},
+      {"failed expression",
+       [] { TR_CHECK(numbers()[1] == 7); },
+       {"assertion `numbers()[1] == 7` failed\n  left: 8\n right: 7"}},
+      {"failed match of a view of a returned text",
+       [] { TR_EXPECT_THAT(std::string_view(text()), runner::matchers::starts_with("stack")); },
+       {"assertion `value matches matcher` failed\n    value: " + rendered +
+        "\n expected: starts with \"stack\""}},
+      {"a streamed view of a returned text",
+       [] { TR_ASSERT_EQ(numbers()[1], 7) << std::string_view(text()).substr(0, 6); },
+       {"assertion `left == right` failed: a text\n  left: 8\n right: 7"}},
       {"failed lowercase form",
        [] { assert_equal(std::prev(names().end())->first, 1); },
        {"assertion `left == right` failed\n  left: 2\n right: 1"}},
