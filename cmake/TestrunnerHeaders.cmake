@@ -2,6 +2,10 @@
 # what the package installs, and what the suite compiles one by one.
 set(TESTRUNNER_PUBLIC_HEADERS
   runner/testing.h
+  runner/generated_tests.h
+  runner/skip.h
+  runner/typed_tests.h
+  runner/set_up.h
   runner/run_test_table.h
   runner/test_record.h
   runner/test_options.h

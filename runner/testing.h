@@ -56,7 +56,9 @@
 // type derived from `fixture`, constructed before the body and destroyed after it, on the
 // test's thread; the body reaches the fixture's members directly. Named "fixture::name". A
 // fixture's `tear_down()` member, when it has one, is called after the body, also after a body
-// that failed: assertions belong there rather than in the destructor, which must not throw.
+// that failed: assertions belong there rather than in the destructor, which must not throw. The
+// fixture's static set_up_suite() and tear_down_suite(), when it has them, run once around the
+// tests of its suite (runner/set_up.h).
 #define TR_TEST_F(fixture, name, ...)                                                        \
   namespace {                                                                                \
   struct TR_DETAIL_FIXTURE(fixture, name) : fixture {                                        \
@@ -79,6 +81,7 @@
                      ::report::failure::written_width({TR_DETAIL_TEXT(__VA_ARGS__)}),        \
                      (&::runner::detail::run_test<&TR_DETAIL_BODY(fixture, name)>), nullptr, \
                      __VA_ARGS__)                                                            \
+  TR_DETAIL_SUITE_MEMBER(fixture, name)                                                      \
   void TR_DETAIL_FIXTURE(fixture, name)::test_body()
 
 // TR_TEST_EACH(suite, name, values, param, options...) { body using param }: one test per
@@ -250,3 +253,9 @@ constexpr const char* const* names_or_null(const std::array<const char*, N>& nam
 }
 
 }  // namespace runner::detail
+
+// Forms that build on the ones above, each in a header of its own.
+#include "runner/generated_tests.h"
+#include "runner/set_up.h"
+#include "runner/skip.h"
+#include "runner/typed_tests.h"

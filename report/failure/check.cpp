@@ -101,7 +101,10 @@ std::string describe_current_exception() {
   } catch (const Failure&) {
     throw;
   } catch (const std::exception& error) {
-    return name + ": " + render_debug(std::string_view(error.what()));
+    const char* what = error.what();
+    if (what == nullptr)
+      return name + " with a null what()";
+    return name + ": " + render_debug(std::string_view(what));
   } catch (const std::string& text) {
     return name + ": " + render_debug(text);
   } catch (const char* text) {

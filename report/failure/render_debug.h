@@ -17,6 +17,17 @@
 // next to the type, where argument-dependent lookup finds it. It takes precedence over every
 // form above; it may build on render_debug for the type's members. A scoped enum or a class
 // without one is shown through its operator<< when it has one.
+//
+// For a type one does not own, whose namespace is not one's own to add tr_debug to, a test
+// program specialises runner::Printer instead, before the tests that show the type:
+//
+//   template <>
+//   struct runner::Printer<vendor::Point> {
+//     static std::string print(const vendor::Point& p) { return "(" + ... + ")"; }
+//   };
+//
+// A Printer takes precedence over tr_debug, operator<< and every form above, also for the
+// elements of ranges, optionals and tuples.
 #pragma once
 
 #include <concepts>
@@ -31,6 +42,15 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+namespace runner {
+
+// How assertions show a value of type T, for types that cannot be given a tr_debug: a
+// specialisation holds `static std::string print(const T&)`. This primary template holds none.
+template <class T>
+struct Printer {};
+
+}  // namespace runner
 
 namespace report::failure {
 
@@ -128,6 +148,11 @@ std::optional<text_view_t<T>> text_view(const T& value) {
     return text_view_t<T>(value.data(), value.size());
   }
 }
+
+template <class T>
+concept has_printer = requires(const T& value) {
+  { ::runner::Printer<T>::print(value) } -> std::convertible_to<std::string>;
+};
 
 template <class T>
 concept has_tr_debug = requires(const T& value) {
@@ -235,7 +260,9 @@ std::string render_tuple(const Tuple& tuple) {
 
 template <class T>
 std::string render_debug(const T& value) {
-  if constexpr (detail::has_tr_debug<T>) {
+  if constexpr (detail::has_printer<T>) {
+    return std::string(::runner::Printer<T>::print(value));
+  } else if constexpr (detail::has_tr_debug<T>) {
     return std::string(tr_debug(value));
   } else if constexpr (std::same_as<T, bool>) {
     return value ? "true" : "false";

@@ -100,8 +100,8 @@ std::string json_listing_start_line() {
 
 std::string json_listed_test_line(const ListedTest& listed) {
   const runner::data::TestDescription& test = listed.test;
-  return EventLine()
-      .word("type", listed.type_word)
+  EventLine line;
+  line.word("type", listed.type_word)
       .word("event", "discovered")
       .text("name", test.name)
       .flag("ignore", test.ignore)
@@ -110,8 +110,13 @@ std::string json_listed_test_line(const ListedTest& listed) {
       .number("start_line", test.start_line)
       .number("start_col", test.start_column)
       .number("end_line", test.end_line)
-      .number("end_col", test.end_column)
-      .finish();
+      .number("end_col", test.end_column);
+  // Only for tests that do not run beside every other, so that other listings read as before.
+  if (!test.exclusive_group.empty())
+    line.text("exclusive_group", test.exclusive_group);
+  if (test.alone)
+    line.flag("alone", true);
+  return line.finish();
 }
 
 std::string json_listing_end_line(const runner::data::ListingTotals& totals) {

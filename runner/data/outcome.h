@@ -1,7 +1,9 @@
 // What became of one test.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "bench/bench_timer.h"
@@ -23,6 +25,18 @@ struct TestOutcome {
   static TestOutcome ignored() { return {Kind::Ignored, {}, {}}; }
   static TestOutcome measured(bench::BenchResult result) { return {Kind::Bench, {}, result}; }
   static TestOutcome time_failed() { return {Kind::TimeFailed, {}, {}}; }
+};
+
+// Thrown on a test's thread to end the test as ignored, with the reason when there is one; the
+// test ran, so it keeps its execution time and output. It does not derive from std::exception,
+// so that a test's own catch of std::exception never swallows it.
+class TestSkipped {
+ public:
+  explicit TestSkipped(std::optional<std::string> reason) : reason_(std::move(reason)) {}
+  const std::optional<std::string>& reason() const { return reason_; }
+
+ private:
+  std::optional<std::string> reason_;
 };
 
 }  // namespace runner::data

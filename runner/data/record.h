@@ -174,6 +174,8 @@ struct TestDescription {
   bool compile_fail = false;
   bool no_run = false;
   TestKind kind = TestKind::Unknown;
+  Text exclusive_group;  // tests of one group never run at the same time; empty: none
+  bool alone = false;    // runs while no other test runs
 };
 
 // One test: its description and its function. Plain data, so that a table of records made

@@ -39,4 +39,12 @@ data::TestOutcome classify(const data::TestDescription& test,
   return data::TestOutcome::ok();
 }
 
+data::TestOutcome classify_skip(data::TestDescription& test, const data::TestSkipped& skip) {
+  if (skip.reason())
+    test.ignore_message = *skip.reason();
+  else
+    test.ignore_message.reset();
+  return data::TestOutcome::ignored();
+}
+
 }  // namespace runner::run

@@ -18,4 +18,7 @@ data::TestOutcome classify(const data::TestDescription& test,
                            const std::optional<data::TimingOptions>& timing,
                            const std::optional<data::Duration>& exec_time);
 
+// A test that skipped itself: ignored, with the skip's reason shown where an ignore mark's is.
+data::TestOutcome classify_skip(data::TestDescription& test, const data::TestSkipped& skip);
+
 }  // namespace runner::run

@@ -15,6 +15,8 @@
 #include "runner/process/in_flight.h"
 #include "runner/process/process_exit.h"
 #include "runner/run/classify.h"
+#include "runner/run/set_up.h"
+#include "runner/test_options.h"
 
 namespace runner::run {
 
@@ -46,21 +48,31 @@ using Clock = std::chrono::steady_clock;
   return data::TestResult::success();
 }
 
+std::optional<report::failure::FailurePayload> payload_of_result(const data::TestResult& result) {
+  if (result.is_success())
+    return std::nullopt;
+  // On a line of its own in the test's output, so the failures section shows why.
+  capture::write_through_capture(capture::StdStream::Err,
+                                 "the test returned an error: " + *result.error_text() + "\n");
+  return report::failure::FailurePayload(*result.error_text());
+}
+
 // Calls the test, catching every failure; gives the payload of a failure or of a returned
-// error, nothing on success. Exceptions raised without the runner's raise are reported here,
-// at the test's own location.
+// error, nothing on success or on a skip, which it leaves in `skipped`. Exceptions raised
+// without the runner's raise are reported here, at the test's own location.
 std::optional<report::failure::FailurePayload> call_guarded(
-    const data::TestDescription& desc, const std::function<data::TestResult()>& call) {
+    const data::TestDescription& desc, const std::function<data::TestResult()>& call,
+    std::optional<data::TestSkipped>& skipped) {
   try {
-    data::TestResult result = call();
-    if (result.is_success())
-      return std::nullopt;
-    // On a line of its own in the test's output, so the failures section shows why.
-    capture::write_through_capture(capture::StdStream::Err,
-                                   "the test returned an error: " + *result.error_text() + "\n");
-    return report::failure::FailurePayload(*result.error_text());
+    return payload_of_result(call());
   } catch (report::failure::Failure& failure) {
     return failure.take_payload();
+  } catch (data::TestSkipped& skip) {
+    // Checks that failed before the skip still fail the test.
+    if (auto failed = payload_of_result(::runner::detail::expectations_result()))
+      return failed;
+    skipped = std::move(skip);
+    return std::nullopt;
   } catch (...) {
     if (process::handling_thread_exit())
       throw;
@@ -111,6 +123,21 @@ data::TestOutcome out_of_memory_outcome(std::string& message) noexcept {
   outcome.kind = data::TestOutcome::Kind::FailedWithMessage;
   outcome.message = std::move(message);
   return outcome;
+}
+
+// A tear-down that fails after the test's call fails the test, unless the call did already.
+void leave_shared_set_ups_guarded(const data::TestDescription& desc,
+                                  std::optional<report::failure::FailurePayload>& payload) {
+  std::optional<data::TestSkipped> not_skipped;
+  auto left = call_guarded(
+      desc,
+      [&] {
+        leave_shared_set_ups(desc);
+        return data::TestResult::success();
+      },
+      not_skipped);
+  if (left && !payload)
+    payload = std::move(left);
 }
 
 // What a test did to the standard streams stays with it: the next test starts from the state the
@@ -183,8 +210,15 @@ struct TestJob {
     if (timing)
       start = Clock::now();
     std::optional<report::failure::FailurePayload> payload;
+    std::optional<data::TestSkipped> skipped;
     try {
-      payload = call_guarded(test.desc, [&] { return run_test_entry(test.function); });
+      payload = call_guarded(
+          test.desc,
+          [&] {
+            enter_shared_set_ups(test.desc);
+            return run_test_entry(test.function);
+          },
+          skipped);
     } catch (...) {
       leave_if_forked_child(true);
       // Only the unwinding of a test that ended its own thread gets here; the test still gets
@@ -201,14 +235,16 @@ struct TestJob {
     leave_if_forked_child(payload.has_value());
     if (start)
       finished.exec_time = data::Duration::between(*start, Clock::now());
+    leave_shared_set_ups_guarded(test.desc, payload);
     if (!nocapture)
       capture::install_capture(nullptr);
     counting.reset();
     payload = test_payload(report::failure::end_test(buffer->failures, test.desc.name),
                            std::move(payload));
     try {
-      finished.outcome =
-          classify(test.desc, payload ? &*payload : nullptr, timing, finished.exec_time);
+      finished.outcome = skipped && !payload ? classify_skip(finished.desc, *skipped)
+                                             : classify(test.desc, payload ? &*payload : nullptr,
+                                                        timing, finished.exec_time);
     } catch (const std::bad_alloc&) {
       finished.outcome = out_of_memory_outcome(out_of_memory_message);
     }
@@ -226,22 +262,29 @@ void measure_benchmark(const settings::RunOptions& options, data::TestNumber num
     capture::install_capture(buffer);
   bench::BenchTimer timer(bench::BenchMode::Automatic);
   std::optional<report::failure::FailurePayload> payload;
+  std::optional<data::TestSkipped> skipped;
   {
     const report::failure::TestFailuresScope counting(capture::failures_of(buffer));
-    payload = call_guarded(test.desc, [&]() -> data::TestResult {
-      if (test.function.kind == data::TestFunctionKind::FixedBench)
-        return test.function.fixed_bench(timer);
-      data::OwnedBenchFn callable = std::move(*test.function.owned_bench);
-      return callable(timer);
-    });
+    payload = call_guarded(
+        test.desc,
+        [&]() -> data::TestResult {
+          enter_shared_set_ups(test.desc);
+          if (test.function.kind == data::TestFunctionKind::FixedBench)
+            return test.function.fixed_bench(timer);
+          data::OwnedBenchFn callable = std::move(*test.function.owned_bench);
+          return callable(timer);
+        },
+        skipped);
+    leave_shared_set_ups_guarded(test.desc, payload);
   }
   leave_if_forked_child(payload.has_value());
   if (!options.nocapture)
     capture::install_capture(nullptr);
   payload =
       test_payload(report::failure::end_test(buffer->failures, test.desc.name), std::move(payload));
-  data::TestOutcome outcome = payload ? data::TestOutcome::failed()
-                                      : data::TestOutcome::measured(bench::bench_result(timer));
+  data::TestOutcome outcome = payload   ? data::TestOutcome::failed()
+                              : skipped ? classify_skip(test.desc, *skipped)
+                                        : data::TestOutcome::measured(bench::bench_result(timer));
   sender.send(data::FinishedTest{number, test.desc, test.function.kind, std::move(outcome),
                                  std::nullopt, buffer->take()});
 }

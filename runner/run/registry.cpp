@@ -49,10 +49,23 @@ data::TestDescription description_of(const RegisteredTest& registered, std::stri
   } else if (registered.options.expectation == data::PanicExpectation::Kind::Any) {
     desc.failure_expectation = data::PanicExpectation::any();
   }
+  if (registered.options.exclusive_group != nullptr)
+    desc.exclusive_group = registered.options.exclusive_group;
+  desc.alone = registered.options.alone;
   return desc;
 }
 
 void add_registered(const RegisteredTest& registered, std::vector<data::TestRecord>& records) {
+  if (registered.generate != nullptr) {
+    for (auto& generated : registered.generate(registered)) {
+      data::TestRecord record;
+      record.desc =
+          description_of(registered, std::string(registered.name) + "::" + generated.name);
+      record.function = generated.function;
+      records.push_back(std::move(record));
+    }
+    return;
+  }
   if (registered.case_tests == nullptr) {
     data::TestRecord record;
     record.desc = description_of(registered, registered.name);

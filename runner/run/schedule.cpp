@@ -7,6 +7,7 @@
 #include "runner/process/termination_signals.h"
 #include "runner/run/job.h"
 #include "runner/run/result_channel.h"
+#include "runner/run/set_up.h"
 
 namespace runner::run {
 
@@ -37,6 +38,7 @@ struct RunningTest {
   data::TestFunctionKind kind;
   std::optional<process::TestThread> thread;
   bool local = false;  // started on the driver's CPU
+  Exclusion exclusion;
 };
 
 // The tests still running when a signal asked the run to end, reported as failed in the order
@@ -92,7 +94,7 @@ data::IoStatus run_serially(const settings::RunOptions& options, std::vector<Num
       return error;
     if (auto error = sync_output(handle_event))
       return error;
-    RunningTest test{number, record->desc, record->function.kind, std::nullopt};
+    RunningTest test{number, record->desc, record->function.kind, std::nullopt, false, {}};
     test.thread =
         start_test(options, treat_as_ignored, number, std::move(*record), channel.sender(), &pin);
     if (auto error = finish_serially(std::move(test), channel, handle_event))
@@ -109,6 +111,24 @@ std::optional<Clock::time_point> deadline_after(Clock::time_point now,
     return std::nullopt;
   }
   return now + wait;
+}
+
+// The waiting test that starts next, moved to the front of the queue: the others keep their
+// order behind it. False when none may start beside the running tests.
+bool bring_next_to_front(std::vector<NumberedTest>& tests, std::size_t next,
+                         const std::vector<RunningTest>& running, bool treat_as_ignored) {
+  std::vector<Exclusion> busy;
+  busy.reserve(running.size());
+  for (const RunningTest& r : running)
+    busy.push_back(r.exclusion);
+  const auto chosen =
+      next_to_start(std::span(tests).subspan(next), std::span(busy), treat_as_ignored);
+  if (!chosen)
+    return false;
+  const auto first = tests.begin() + static_cast<std::ptrdiff_t>(next);
+  const auto picked = first + static_cast<std::ptrdiff_t>(*chosen);
+  std::rotate(first, picked, picked + 1);
+  return true;
 }
 
 // Threads whose results are in; they are only ending, and are joined once they have, so that
@@ -146,7 +166,8 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
     if (running.size() < settings.concurrency && next < tests.size())
       ending.join_ended();
     while (running.size() < settings.concurrency && next < tests.size() &&
-           !process::termination_signal()) {
+           !process::termination_signal() &&
+           bring_next_to_front(tests, next, running, treat_as_ignored)) {
       const bool last_of_pass =
           running.size() + 1 == settings.concurrency || next + 1 == tests.size();
       const bool local = last_of_pass && std::none_of(running.begin(), running.end(),
@@ -167,7 +188,7 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
       running.push_back({started, test, kind,
                          start_test(options, treat_as_ignored, started, std::move(*record),
                                     channel.sender(), local ? &pin : nullptr),
-                         local});
+                         local, exclusion_of(test, treat_as_ignored)});
       if (local)
         pin.pause();
     }
@@ -221,8 +242,45 @@ data::IoStatus run_in_parallel(const settings::RunOptions& options,
 
 }  // namespace
 
+Exclusion exclusion_of(const data::TestDescription& test, bool treat_as_ignored) {
+  if (treat_as_ignored || test.ignore)
+    return {};
+  return {test.exclusive_group.view(), test.alone};
+}
+
+std::optional<std::size_t> next_to_start(std::span<const NumberedTest> waiting,
+                                         std::span<const Exclusion> running,
+                                         bool treat_as_ignored) {
+  const bool alone_runs =
+      std::any_of(running.begin(), running.end(), [](const Exclusion& e) { return e.alone; });
+  if (alone_runs)
+    return std::nullopt;
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    const Exclusion wanted = exclusion_of(waiting[i].second->desc, treat_as_ignored);
+    if (wanted.alone) {
+      if (running.empty())
+        return i;
+      return std::nullopt;
+    }
+    const bool taken = !wanted.group.empty() &&
+                       std::any_of(running.begin(), running.end(),
+                                   [&](const Exclusion& e) { return e.group == wanted.group; });
+    if (!taken)
+      return i;
+  }
+  return std::nullopt;
+}
+
 data::IoStatus run_selection(const settings::RunOptions& options, Selection& selection,
                              const EventHandler& handle_event, const LoopSettings& settings) {
+  std::vector<const data::TestDescription*> runnable;
+  for (const auto& [number, record] : selection.tests) {
+    if (options.run_tests && !record->desc.ignore)
+      runnable.push_back(&record->desc);
+  }
+  for (const auto& [number, record] : selection.benchmarks)
+    runnable.push_back(&record->desc);
+  plan_shared_set_ups(runnable);
   ResultChannel channel;
   data::IoStatus status =
       settings.concurrency <= 1
@@ -237,11 +295,14 @@ data::IoStatus run_selection(const settings::RunOptions& options, Selection& sel
       return error;
     if (auto error = sync_output(handle_event))
       return error;
-    RunningTest test{number, record->desc, record->function.kind, std::nullopt};
+    RunningTest test{number, record->desc, record->function.kind, std::nullopt, false, {}};
     test.thread = start_test(options, false, number, std::move(*record), channel.sender());
     if (auto error = finish_serially(std::move(test), channel, handle_event))
       return error;
   }
+  // Tests that a signal stopped may still be using what is set up.
+  if (!process::termination_signal())
+    finish_shared_set_ups();
   return sync_output(handle_event);
 }
 

@@ -82,6 +82,13 @@ void select_tests(const settings::RunOptions& options, std::vector<data::TestRec
         record.desc.ignore = false;
       break;
   }
+  if (options.exclusive_default) {
+    const data::Text group(*options.exclusive_default);
+    for (auto& record : records) {
+      if (record.desc.exclusive_group.empty())
+        record.desc.exclusive_group = group;
+    }
+  }
   if (options.shard) {
     std::vector<data::TestRecord> mine;
     const std::uint64_t step = options.shard->total;

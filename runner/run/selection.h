@@ -34,7 +34,7 @@ struct Selection {
 
 // Keeps the records that the filters, skip patterns, should-panic exclusion and ignored mode
 // let through, in their order, and of those the shard's share; clears ignore flags in the
-// Include and Only modes.
+// Include and Only modes, and gives the default exclusive group to the tests without one.
 void select_tests(const settings::RunOptions& options, std::vector<data::TestRecord>& records);
 
 // Numbers the kept records, sets their name alignment and, outside benchmark mode, turns

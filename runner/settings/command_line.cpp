@@ -282,6 +282,8 @@ ParseResult validate(const std::vector<std::string>& arguments, Occurrences& fou
     options.format = ReportFormat::Terse;
   }
   options.show_output = found.given("show-output");
+  if (auto group = env("TEST_EXCLUSIVE_DEFAULT"); group && !group->empty())
+    options.exclusive_default = std::move(*group);
   if (auto error = read_test_executor_settings(env, options))
     return SettingFailure{std::move(*error)};
   return options;

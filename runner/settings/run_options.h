@@ -41,6 +41,9 @@ struct RunOptions {
   std::optional<data::TimingOptions> timing;
   bool fail_fast = false;
   bool show_output = false;
+  // TEST_EXCLUSIVE_DEFAULT: the exclusive group of every test that names none, so that a
+  // program whose tests share files runs them one at a time.
+  std::optional<std::string> exclusive_default;
   // From the environment of a sharded or remote test executor: the shard of this process, the
   // file to touch to say that sharding is understood, and a file for a JUnit report besides the
   // chosen format.

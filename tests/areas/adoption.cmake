@@ -31,3 +31,12 @@ if(NOT SANITIZE AND NOT FUZZ AND TESTRUNNER_INSTALL)
   set_tests_properties(Adoption.DiscoveryRegistersEveryTestByItsExactName PROPERTIES
     FIXTURES_REQUIRED adoption_installed)
 endif()
+# A program without a main of its own links testrunner::main from the same install.
+if(NOT SANITIZE AND NOT FUZZ AND TESTRUNNER_INSTALL)
+  add_test(NAME Adoption.ProvidedMainFromTheInstall
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DPREFIX=${adoption_dir}/find_package/prefix
+            -DBINARY=${adoption_dir}/provided_main -DCXX=${CMAKE_CXX_COMPILER}
+            -P ${PROJECT_SOURCE_DIR}/tests/fixtures/provided_main/check_provided_main.cmake)
+  set_tests_properties(Adoption.ProvidedMainFromTheInstall PROPERTIES
+    FIXTURES_REQUIRED adoption_installed)
+endif()

@@ -2,6 +2,7 @@
 # the process's fatal paths, seen from outside as a user sees them.
 unit_test(failure_test)
 unit_test(render_debug_test)
+unit_test(printer_test)
 unit_test(assert_test)
 # Assertions whose operands refer into temporaries of their own expression.
 unit_test(operand_lifetime_test)

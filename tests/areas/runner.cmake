@@ -7,10 +7,12 @@ target_compile_definitions(help_test PRIVATE
 unit_test(selection_test)
 unit_test(shuffle_test)
 unit_test(schedule_test)
+unit_test(exclusion_test)
 unit_test(classify_test)
 unit_test(capture_test)
 unit_test(concurrency_test)
 unit_test(writer_setup_test)
+unit_test(generated_tests_test)
 
 e2e_test(command_line_e2e_test command_line_test
   PROGRAMS maybes2 tallies4
@@ -81,3 +83,22 @@ e2e_test(sections_e2e_test sections_test PROGRAMS sections_fixture)
 # Death tests: statements that end the process, run in the program started again.
 fixture(death_fixture)
 e2e_test(death_e2e_test death_test PROGRAMS death_fixture)
+
+# The forms of writing tests beyond the plain ones: cases made at start-up, in programs that take
+# their main from testrunner::main, typed tests, tests that skip themselves and printers of
+# values; and a program whose cases cannot be made.
+add_executable(authoring_fixture fixtures/authoring/generated.cpp fixtures/authoring/skip.cpp
+  fixtures/authoring/printer.cpp fixtures/authoring/typed.cpp)
+target_link_libraries(authoring_fixture PRIVATE testrunner_main)
+add_executable(authoring_bad_cases fixtures/authoring/bad_cases.cpp)
+target_link_libraries(authoring_bad_cases PRIVATE testrunner_main)
+# Tests that must not run side by side, run in parallel many times.
+add_executable(exclusive_fixture fixtures/authoring/exclusive.cpp)
+target_link_libraries(exclusive_fixture PRIVATE testrunner_main)
+# Set-ups shared by a suite and by the run, and one that fails for the whole run.
+add_executable(set_up_fixture fixtures/authoring/set_up.cpp)
+target_link_libraries(set_up_fixture PRIVATE testrunner_main)
+add_executable(set_up_fails fixtures/authoring/set_up_fails.cpp)
+target_link_libraries(set_up_fails PRIVATE testrunner_main)
+e2e_test(authoring_e2e_test authoring_test
+  PROGRAMS authoring_fixture authoring_bad_cases exclusive_fixture set_up_fixture set_up_fails)

@@ -285,6 +285,10 @@ TEST_F(Assertions, NearWithinAToleranceOrUlps) {
   throw std::runtime_error("boom\n");
 }
 
+struct NullWhat : std::exception {
+  const char* what() const noexcept override { return nullptr; }
+};
+
 TEST_F(Assertions, ThrowsAndNoThrowShowWhatWasThrown) {
   static std::vector<int> empty;
   expect_cases({
@@ -308,6 +312,9 @@ TEST_F(Assertions, ThrowsAndNoThrowShowWhatWasThrown) {
        " thrown: std::runtime_error: \"boom\\n\""},
       {"no throw, an int", [] { TR_ASSERT_NO_THROW(throw 7, "quiet"); },
        "assertion `throw 7 does not throw` failed: quiet\n thrown: int"},
+      {"a null what()", [] { TR_ASSERT_NO_THROW(throw NullWhat()); },
+       "assertion `throw NullWhat() does not throw` failed\n"
+       " thrown: (anonymous namespace)::NullWhat with a null what()"},
   });
 }
 

@@ -529,10 +529,11 @@ TEST(CommandLine, ReadsOnlyTheVariablesItNeeds) {
     std::vector<std::string> read;
   };
   const Env env = {{"UNSTABLE_BOOTSTRAP", ""}, {"TEST_TIME_INTEGRATION", "x"}};
-  // A line that is accepted also reads what a sharding test executor sets, last.
-  const std::vector<std::string> executor = {"TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX",
-                                             "TEST_SHARD_STATUS_FILE", "XML_OUTPUT_FILE",
-                                             "TESTBRIDGE_TEST_ONLY"};
+  // A line that is accepted also reads the default exclusive group and what a sharding test
+  // executor sets, last.
+  const std::vector<std::string> executor = {"TEST_EXCLUSIVE_DEFAULT", "TEST_TOTAL_SHARDS",
+                                             "TEST_SHARD_INDEX",       "TEST_SHARD_STATUS_FILE",
+                                             "XML_OUTPUT_FILE",        "TESTBRIDGE_TEST_ONLY"};
   auto then_executor = [&](std::vector<std::string> names) {
     names.insert(names.end(), executor.begin(), executor.end());
     return names;
