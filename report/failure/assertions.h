@@ -149,10 +149,10 @@ constexpr std::uint32_t written_width(std::initializer_list<const char*> texts) 
 template <class L, class R>
 void check_comparison(bool want_equal, Operands<L, R> operands, SourceLocation location,
                       std::optional<std::string> message = std::nullopt) {
-  const auto failed = want_equal ? comparison_check<Comparison::Equal>(operands)
-                                 : comparison_check<Comparison::NotEqual>(operands);
+  const CheckResult failed = want_equal ? comparison_check<Comparison::Equal>(operands)
+                                        : comparison_check<Comparison::NotEqual>(operands);
   if (failed)
-    raise_failure(failed->message(message), location);
+    raise_failure(message ? failed.message(*message) : failed.message(), location);
 }
 
 // a + b, raising "attempt to add with overflow" at the location when the sum does not fit.
@@ -202,23 +202,21 @@ T checked_add(T a, T b, SourceLocation location) {
 // The operands are evaluated once, in the order written, in the same expression as the check,
 // which renders their values when it fails: whatever temporaries they refer into are alive for
 // both. The message is evaluated afterwards, only for a failed check.
-#define TR_DETAIL_ASSERT_COMPARE(macro, on_failure, op, left, right, ...)                      \
-  do {                                                                                         \
-    if (auto tr_detail_failed =                                                                \
-            ::report::failure::comparison_check<::report::failure::Comparison::op>(            \
-                ::report::failure::Operands{(left), (right)}))                                 \
-      on_failure(                                                                              \
-          tr_detail_failed->message(__VA_OPT__(::report::failure::message_text(__VA_ARGS__))), \
-          TR_DETAIL_HERE_IN(macro, {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)}));             \
+#define TR_DETAIL_ASSERT_COMPARE(macro, on_failure, op, left, right, ...)                 \
+  do {                                                                                    \
+    if (auto tr_detail_failed =                                                           \
+            ::report::failure::comparison_check<::report::failure::Comparison::op>(       \
+                ::report::failure::Operands{(left), (right)}))                            \
+      on_failure(tr_detail_failed.message(__VA_ARGS__),                                   \
+                 TR_DETAIL_HERE_IN(macro, {#left, #right, TR_DETAIL_TEXT(__VA_ARGS__)})); \
   } while (false)
 
-#define TR_DETAIL_ASSERT_NEAR(macro, on_failure, kind, left, right, bound, ...)                \
-  do {                                                                                         \
-    if (auto tr_detail_failed = ::report::failure::kind##_check(                               \
-            ::report::failure::BoundedOperands{(left), (right), (bound)}))                     \
-      on_failure(                                                                              \
-          tr_detail_failed->message(__VA_OPT__(::report::failure::message_text(__VA_ARGS__))), \
-          TR_DETAIL_HERE_IN(macro, {#left, #right, #bound, TR_DETAIL_TEXT(__VA_ARGS__)}));     \
+#define TR_DETAIL_ASSERT_NEAR(macro, on_failure, kind, left, right, bound, ...)                   \
+  do {                                                                                            \
+    if (auto tr_detail_failed = ::report::failure::kind##_check(                                  \
+            ::report::failure::BoundedOperands{(left), (right), (bound)}))                        \
+      on_failure(tr_detail_failed.message(__VA_ARGS__),                                           \
+                 TR_DETAIL_HERE_IN(macro, {#left, #right, #bound, TR_DETAIL_TEXT(__VA_ARGS__)})); \
   } while (false)
 
 // A Failure raised by the statement (a failed assertion in it) goes on ending the test.
@@ -255,11 +253,10 @@ T checked_add(T a, T b, SourceLocation location) {
                  TR_DETAIL_HERE_IN(macro, {#statement, TR_DETAIL_TEXT(__VA_ARGS__)})); \
   } while (false)
 
-#define TR_DETAIL_ASSERT_CONTAINS(macro, on_failure, text, part, ...)                          \
-  do {                                                                                         \
-    if (auto tr_detail_failed =                                                                \
-            ::report::failure::contains_check(::report::failure::Operands{(text), (part)}))    \
-      on_failure(                                                                              \
-          tr_detail_failed->message(__VA_OPT__(::report::failure::message_text(__VA_ARGS__))), \
-          TR_DETAIL_HERE_IN(macro, {#text, #part, TR_DETAIL_TEXT(__VA_ARGS__)}));              \
+#define TR_DETAIL_ASSERT_CONTAINS(macro, on_failure, text, part, ...)                       \
+  do {                                                                                      \
+    if (auto tr_detail_failed =                                                             \
+            ::report::failure::contains_check(::report::failure::Operands{(text), (part)})) \
+      on_failure(tr_detail_failed.message(__VA_ARGS__),                                     \
+                 TR_DETAIL_HERE_IN(macro, {#text, #part, TR_DETAIL_TEXT(__VA_ARGS__)}));    \
   } while (false)

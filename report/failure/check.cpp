@@ -36,6 +36,10 @@ std::optional<std::uint64_t> ulps_between(Float left, Float right) {
   return a > b ? a - b : b - a;
 }
 
+std::string with_message(const CheckResult& failed, const std::optional<std::string>& message) {
+  return message ? failed.message(*message) : failed.message();
+}
+
 }  // namespace
 
 std::string value_lines(std::initializer_list<MessageLine> lines) {
@@ -53,15 +57,27 @@ std::string value_lines(std::initializer_list<MessageLine> lines) {
   return text;
 }
 
-std::string CheckFailure::message(const std::optional<std::string>& own_message) const {
+CheckResult::CheckResult(std::string_view condition, std::string lines)
+    : condition_(condition), lines_(std::move(lines)) {}
+
+void CheckResult::discard() {
+  lines_.~basic_string();
+}
+
+std::string CheckResult::message() const {
   std::string text = "assertion `";
-  text += condition;
+  text += condition_;
   text += "` failed";
-  if (own_message) {
-    text += ": ";
-    text += *own_message;
-  }
-  text += lines;
+  text += lines_;
+  return text;
+}
+
+std::string CheckResult::message(std::string_view own_message) const {
+  std::string text = "assertion `";
+  text += condition_;
+  text += "` failed: ";
+  text += own_message;
+  text += lines_;
   return text;
 }
 
@@ -82,15 +98,16 @@ std::string throws_failure(std::string_view statement, std::string_view exceptio
   std::string condition(statement);
   condition += " throws ";
   condition += exception;
-  return CheckFailure{condition, value_lines({{"thrown", thrown.value_or("nothing")}})}.message(
-      message);
+  return with_message(CheckResult(condition, value_lines({{"thrown", thrown.value_or("nothing")}})),
+                      message);
 }
 
 std::string no_throw_failure(std::string_view statement, std::string_view thrown,
                              const std::optional<std::string>& message) {
   std::string condition(statement);
   condition += " does not throw";
-  return CheckFailure{condition, value_lines({{"thrown", std::string(thrown)}})}.message(message);
+  return with_message(CheckResult(condition, value_lines({{"thrown", std::string(thrown)}})),
+                      message);
 }
 
 std::string describe_current_exception() {

@@ -40,14 +40,36 @@ struct BoundedOperands {
 template <class L, class R, class B>
 BoundedOperands(const L&, const R&, const B&) -> BoundedOperands<L, R, B>;
 
-// A failed check, told while its operands were alive: the condition it states and the lines
-// that show the values, each after a line feed. The message is "assertion `CONDITION` failed",
-// ": " and the assertion's own message if it has one, then the lines.
-struct CheckFailure {
-  std::string_view condition;
-  std::string lines;
+// What a check found, told while its operands were alive: nothing when it held, else the
+// condition it states and the lines that show the values, each after a line feed. A check that
+// holds leaves nothing to undo, and the rest stays out of line, so that the code where an
+// assertion is written stays small and fast.
+class CheckResult {
+ public:
+  CheckResult() {}  // the check held
+  CheckResult(std::string_view condition, std::string lines);
+  CheckResult(const CheckResult&) = delete;
+  CheckResult& operator=(const CheckResult&) = delete;
+  ~CheckResult() {
+    if (*this)
+      discard();
+  }
 
-  std::string message(const std::optional<std::string>& own_message = std::nullopt) const;
+  // Whether the check failed.
+  explicit operator bool() const { return !condition_.empty(); }
+  // "assertion `CONDITION` failed", then ": " and the assertion's own message if it has one,
+  // then the lines.
+  std::string message() const;
+  std::string message(std::string_view own_message) const;
+
+ private:
+  void discard();
+
+  std::string_view condition_;
+  // Made only for a failed check, and undone by discard().
+  union {
+    std::string lines_;
+  };
 };
 
 // Whether `left op right` holds. A C string (a pointer to characters or an array of them)
@@ -58,19 +80,19 @@ struct CheckFailure {
 template <Comparison op, class L, class R>
 bool compare(const L& left, const R& right);
 
-// Nothing when `left op right` holds, else condition "left == right" (or the operator's own)
+// Nothing when `left op right` holds, else the condition "left == right" (or the operator's own)
 // with the lines "  left: " rendered left and " right: " rendered right. For two unequal
 // ranges, further lines give their sizes when these differ and the first index at which their
 // elements differ.
 template <Comparison op, class L, class R>
-std::optional<CheckFailure> comparison_check(Operands<L, R> operands);
+CheckResult comparison_check(Operands<L, R> operands);
 
 // |left - right| <= tolerance in the common floating-point type, double for integers. Equal
 // values pass, also two equal infinities; a NaN never does.
 template <class L, class R, class T>
 bool is_near(const L& left, const R& right, const T& tolerance);
 template <class L, class R, class T>
-std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands);
+CheckResult near_check(BoundedOperands<L, R, T> operands);
 
 // At most max_ulps representable values lie between left and right, counted in their common
 // type, float or double; 0.0 and -0.0 are 0 apart, a NaN is never near.
@@ -78,13 +100,13 @@ std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands);
 template <class L, class R, std::integral U>
 bool is_near_ulps(const L& left, const R& right, U max_ulps);
 template <class L, class R, std::integral U>
-std::optional<CheckFailure> near_ulps_check(BoundedOperands<L, R, U> operands);
+CheckResult near_ulps_check(BoundedOperands<L, R, U> operands);
 
 // Whether the text contains the part; a null C string contains nothing and is in nothing.
 template <class T, class P>
 bool contains(const T& text, const P& part);
 template <class T, class P>
-std::optional<CheckFailure> contains_check(Operands<T, P> operands);
+CheckResult contains_check(Operands<T, P> operands);
 
 // "assertion failed: " and the condition's source text, then ": " and the message if any.
 std::string condition_failure(std::string_view condition,
@@ -290,6 +312,44 @@ long double distance(long double left, long double right);
 std::optional<std::uint64_t> ulps_apart(float left, float right);
 std::optional<std::uint64_t> ulps_apart(double left, double right);
 
+// A failed check's result, made out of the way of the checks that hold.
+template <Comparison op, class L, class R>
+CheckResult comparison_failure(const L& left, const R& right) {
+  std::string lines = value_lines({{"left", render_debug(left)}, {"right", render_debug(right)}});
+  if constexpr (op == Comparison::Equal && indexed_ranges<L, R>)
+    lines += difference_lines(range_difference(left, right));
+  return CheckResult(condition_text(op), std::move(lines));
+}
+
+template <class L, class R, class T>
+CheckResult near_failure(const L& left, const R& right, const T& tolerance) {
+  using F = near_type<L, R, T>;
+  return CheckResult(
+      "|left - right| <= tolerance",
+      value_lines(
+          {{"left", render_debug(left)},
+           {"right", render_debug(right)},
+           {"tolerance", render_debug(tolerance)},
+           {"difference", render_debug(distance(static_cast<F>(left), static_cast<F>(right)))}}));
+}
+
+template <class L, class R>
+CheckResult near_ulps_failure(const L& left, const R& right, std::uint64_t max_ulps) {
+  using F = ulps_type<L, R>;
+  const auto apart = ulps_apart(static_cast<F>(left), static_cast<F>(right));
+  return CheckResult("ulps(left, right) <= max_ulps",
+                     value_lines({{"left", render_debug(left)},
+                                  {"right", render_debug(right)},
+                                  {"max_ulps", render_debug_unsigned(max_ulps)},
+                                  {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}}));
+}
+
+template <class T, class P>
+CheckResult contains_failure(const T& text, const P& part) {
+  return CheckResult("text contains part",
+                     value_lines({{"text", render_debug(text)}, {"part", render_debug(part)}}));
+}
+
 }  // namespace detail
 
 template <Comparison op, class L, class R>
@@ -311,15 +371,10 @@ bool compare(const L& left, const R& right) {
 }
 
 template <Comparison op, class L, class R>
-std::optional<CheckFailure> comparison_check(Operands<L, R> operands) {
-  const L& left = operands.left;
-  const R& right = operands.right;
-  if (compare<op>(left, right))
-    return std::nullopt;
-  std::string lines = value_lines({{"left", render_debug(left)}, {"right", render_debug(right)}});
-  if constexpr (op == Comparison::Equal && detail::indexed_ranges<L, R>)
-    lines += detail::difference_lines(detail::range_difference(left, right));
-  return CheckFailure{detail::condition_text(op), std::move(lines)};
+CheckResult comparison_check(Operands<L, R> operands) {
+  if (compare<op>(operands.left, operands.right))
+    return {};
+  return detail::comparison_failure<op>(operands.left, operands.right);
 }
 
 template <class L, class R, class T>
@@ -330,19 +385,10 @@ bool is_near(const L& left, const R& right, const T& tolerance) {
 }
 
 template <class L, class R, class T>
-std::optional<CheckFailure> near_check(BoundedOperands<L, R, T> operands) {
-  const L& left = operands.left;
-  const R& right = operands.right;
-  if (is_near(left, right, operands.bound))
-    return std::nullopt;
-  using F = detail::near_type<L, R, T>;
-  return CheckFailure{
-      "|left - right| <= tolerance",
-      value_lines({{"left", render_debug(left)},
-                   {"right", render_debug(right)},
-                   {"tolerance", render_debug(operands.bound)},
-                   {"difference",
-                    render_debug(detail::distance(static_cast<F>(left), static_cast<F>(right)))}})};
+CheckResult near_check(BoundedOperands<L, R, T> operands) {
+  if (is_near(operands.left, operands.right, operands.bound))
+    return {};
+  return detail::near_failure(operands.left, operands.right, operands.bound);
 }
 
 template <class L, class R, std::integral U>
@@ -354,19 +400,11 @@ bool is_near_ulps(const L& left, const R& right, U max_ulps) {
 }
 
 template <class L, class R, std::integral U>
-std::optional<CheckFailure> near_ulps_check(BoundedOperands<L, R, U> operands) {
-  const L& left = operands.left;
-  const R& right = operands.right;
-  if (is_near_ulps(left, right, operands.bound))
-    return std::nullopt;
-  using F = detail::ulps_type<L, R>;
-  const auto apart = detail::ulps_apart(static_cast<F>(left), static_cast<F>(right));
-  const auto bound = static_cast<std::uint64_t>(operands.bound);
-  return CheckFailure{"ulps(left, right) <= max_ulps",
-                      value_lines({{"left", render_debug(left)},
-                                   {"right", render_debug(right)},
-                                   {"max_ulps", render_debug_unsigned(bound)},
-                                   {"ulps", apart ? render_debug_unsigned(*apart) : "NaN"}})};
+CheckResult near_ulps_check(BoundedOperands<L, R, U> operands) {
+  if (is_near_ulps(operands.left, operands.right, operands.bound))
+    return {};
+  return detail::near_ulps_failure(operands.left, operands.right,
+                                   static_cast<std::uint64_t>(operands.bound));
 }
 
 template <class T, class P>
@@ -378,11 +416,10 @@ bool contains(const T& text, const P& part) {
 }
 
 template <class T, class P>
-std::optional<CheckFailure> contains_check(Operands<T, P> operands) {
+CheckResult contains_check(Operands<T, P> operands) {
   if (contains(operands.left, operands.right))
-    return std::nullopt;
-  return CheckFailure{"text contains part", value_lines({{"text", render_debug(operands.left)},
-                                                         {"part", render_debug(operands.right)}})};
+    return {};
+  return detail::contains_failure(operands.left, operands.right);
 }
 
 }  // namespace report::failure

@@ -289,7 +289,8 @@ std::string DeathFailure::message(std::optional<std::string> note) const {
                                                           {"actual", actual},
                                                           {"pattern", pattern},
                                                           {"stderr", standard_error}});
-  return report::failure::CheckFailure{"the statement ends the process", lines}.message(note);
+  const report::failure::CheckResult result("the statement ends the process", lines);
+  return note ? result.message(*note) : result.message();
 }
 
 }  // namespace runner::detail

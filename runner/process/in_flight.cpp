@@ -1,5 +1,7 @@
 #include "runner/process/in_flight.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -36,6 +38,13 @@ std::array<Slot, in_flight_capacity> slots;
 constexpr int nobody = -1;
 std::atomic<int> last_words_owner{nobody};  // the signal of the thread that writes them
 
+// Set by the thread whose turn the last words are, before it reads the table. A test that ends
+// after it waits for the end of the process instead, so that the output the last words read
+// stays in place. An ending test bumps its slot's generation before it looks here, and a reader
+// looks at the generation again after it has read a slot, all in one sequentially consistent
+// order: either the reader sees the slot go, or the ending test sees that it must wait.
+std::atomic<bool> dying{false};
+
 struct Entry {
   int index = -1;
   std::string_view name;
@@ -54,7 +63,7 @@ bool read_entry(int index, Entry& entry) {
   std::size_t size = slot.name_size.load(std::memory_order_acquire);
   const capture::CaptureBuffer* buffer = slot.buffer.load(std::memory_order_acquire);
   bool shown = slot.output_shown.load(std::memory_order_acquire);
-  if (slot.generation.load(std::memory_order_relaxed) != generation || name == nullptr)
+  if (slot.generation.load(std::memory_order_seq_cst) != generation || name == nullptr)
     return false;
   entry = Entry{index, std::string_view(name, size), buffer, shown};
   return true;
@@ -283,7 +292,12 @@ void InFlightTest::end() {
   if (slot_ < 0)
     return;
   Slot& slot = slots[static_cast<std::size_t>(slot_)];
-  slot.generation.fetch_add(1, std::memory_order_release);
+  slot.generation.fetch_add(1, std::memory_order_seq_cst);
+  if (dying.load(std::memory_order_seq_cst)) {
+    // The thread writing the last words ends the process.
+    for (;;)
+      pause();
+  }
   slot.state.store(Free, std::memory_order_release);
   if (current_slot == slot_)
     current_slot = -1;
@@ -367,6 +381,7 @@ LastWordsTurn take_last_words_turn(int signal) {
   if (!last_words_owner.compare_exchange_strong(expected, signal))
     return LastWordsTurn::TakenElsewhere;
   writing_last_words = true;
+  dying.store(true, std::memory_order_seq_cst);
   report::format::stop_writes();
   return LastWordsTurn::Mine;
 }

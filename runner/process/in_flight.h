@@ -68,7 +68,7 @@ void flush_last_words();
 // Only one thread of a dying process writes last words. The one that gets the turn stops the
 // report writers first, for good (report/format/fd_write.h), so that nothing they write comes
 // after the last words or between their pieces, and a test named as in flight is never
-// reported afterwards.
+// reported afterwards; and tests in flight no longer end, so that their output stays readable.
 enum class LastWordsTurn {
   Mine,            // write them, then end the process
   TakenHere,       // this thread is writing them already and failed again on the way

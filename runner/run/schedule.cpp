@@ -38,7 +38,7 @@ struct RunningTest {
   data::TestFunctionKind kind;
   std::optional<process::TestThread> thread;
   bool local = false;  // started on the driver's CPU
-  Exclusion exclusion;
+  Exclusion exclusion = {};
 };
 
 // The tests still running when a signal asked the run to end, reported as failed in the order

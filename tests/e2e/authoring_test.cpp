@@ -84,9 +84,9 @@ TEST(Authoring, ASkipReadsAsAnIgnoreInEveryFormat) {
   };
   const auto terse = with({"-q"});
   EXPECT_EQ(terse.exit_code, 0) << terse.err;
-  EXPECT_TRUE(terse.out.ends_with("; 1 ignored; 0 measured; 30 filtered out; finished in " +
-                                  std::string("0.00s\n\ntest: skips::with_reason, ignore_message: "
-                                              "no network here\n\n")))
+  EXPECT_TRUE(testsupport::normalize_times(terse.out).ends_with(
+      "; 1 ignored; 0 measured; 30 filtered out; finished in X.XXs\n\n"
+      "test: skips::with_reason, ignore_message: no network here\n\n"))
       << terse.out;
   const auto junit = with({"-Zunstable-options", "--format", "junit"});
   EXPECT_EQ(junit.exit_code, 0) << junit.err;
