@@ -94,7 +94,7 @@ data::IoStatus run_serially(const settings::RunOptions& options, std::vector<Num
       return error;
     if (auto error = sync_output(handle_event))
       return error;
-    RunningTest test{number, record->desc, record->function.kind, std::nullopt};
+    RunningTest test{number, record->desc, record->function.kind, std::nullopt, false, {}};
     test.thread =
         start_test(options, treat_as_ignored, number, std::move(*record), channel.sender(), &pin);
     if (auto error = finish_serially(std::move(test), channel, handle_event))
@@ -295,12 +295,14 @@ data::IoStatus run_selection(const settings::RunOptions& options, Selection& sel
       return error;
     if (auto error = sync_output(handle_event))
       return error;
-    RunningTest test{number, record->desc, record->function.kind, std::nullopt};
+    RunningTest test{number, record->desc, record->function.kind, std::nullopt, false, {}};
     test.thread = start_test(options, false, number, std::move(*record), channel.sender());
     if (auto error = finish_serially(std::move(test), channel, handle_event))
       return error;
   }
-  finish_shared_set_ups();
+  // Tests that a signal stopped may still be using what is set up.
+  if (!process::termination_signal())
+    finish_shared_set_ups();
   return sync_output(handle_event);
 }
 
