@@ -268,7 +268,7 @@ T checked_add(T a, T b, SourceLocation location) {
   default:
 #define TR_DETAIL_FATAL ::report::failure::detail::FatalReport
 #define TR_DETAIL_NONFATAL ::report::failure::detail::NonFatalReport
-#define TR_DETAIL_STREAM ::report::failure::detail::MessageStream()
+#define TR_DETAIL_STREAM ::report::failure::detail::MessageStart()
 #define TR_DETAIL_MESSAGE(...) __VA_OPT__(, ::report::failure::detail::message_view(__VA_ARGS__))
 #define TR_DETAIL_JOIN(a, b) TR_DETAIL_JOIN_TOKENS(a, b)
 #define TR_DETAIL_JOIN_TOKENS(a, b) a##b

@@ -63,16 +63,36 @@ std::string failure_message(const FailedCheck& failed, std::optional<std::string
   return PendingMessage{{}, std::move(own_text), {}}.finish(streamed);
 }
 
-std::string Report::message(const MessageStream& streamed) const {
-  return failure_message(failed_, own_, streamed.text());
+MessageStream operator<<(MessageStart, std::ostream& (*manipulator)(std::ostream&)) {
+  MessageStream stream;
+  stream << manipulator;
+  return stream;
+}
+
+MessageStream operator<<(MessageStart, std::ios_base& (*manipulator)(std::ios_base&)) {
+  MessageStream stream;
+  stream << manipulator;
+  return stream;
+}
+
+std::string Report::message(std::string_view streamed) const {
+  return failure_message(failed_, own_, streamed);
 }
 
 void FatalReport::operator=(const MessageStream& streamed) && {
-  fail_at(message(streamed), location());
+  fail_at(message(streamed.text()), location());
+}
+
+void FatalReport::operator=(MessageStart) && {
+  fail_at(message({}), location());
 }
 
 void NonFatalReport::operator=(const MessageStream& streamed) && {
-  record_expectation_failure(message(streamed), location());
+  record_expectation_failure(message(streamed.text()), location());
+}
+
+void NonFatalReport::operator=(MessageStart) && {
+  record_expectation_failure(message({}), location());
 }
 
 }  // namespace detail

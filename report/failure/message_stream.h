@@ -3,7 +3,7 @@
 //
 //   TR_EXPECT_EQ(row.size(), 3u) << "row " << index;
 //
-// A macro whose check failed ends in `FatalReport(...) = MessageStream()`, so the `<<` operands,
+// A macro whose check failed ends in `FatalReport(...) = MessageStart()`, so the `<<` operands,
 // which bind tighter than `=`, are written into the stream first and the report is made
 // afterwards in the same full expression. A check that passes takes the other branch of an if,
 // so nothing streamed is evaluated.
@@ -47,6 +47,19 @@ class MessageStream {
   std::ostream& stream();
   std::unique_ptr<std::ostringstream> out_;  // made at the first write
 };
+
+// Where a macro's streamed message starts: the first `<<` makes the MessageStream, so that an
+// assertion without one makes nothing that has to be destroyed.
+struct MessageStart {};
+
+template <class T>
+MessageStream operator<<(MessageStart, const T& value) {
+  MessageStream stream;
+  stream << value;
+  return stream;
+}
+MessageStream operator<<(MessageStart, std::ostream& (*manipulator)(std::ostream&));
+MessageStream operator<<(MessageStart, std::ios_base& (*manipulator)(std::ios_base&));
 
 // What failed, seen through the macro's own variables and texts, which live until the report
 // is made: the message is built only then, out of line.
@@ -96,7 +109,7 @@ class Report {
       : failed_(failed), own_(own), location_(location) {}
 
  protected:
-  std::string message(const MessageStream& streamed) const;
+  std::string message(std::string_view streamed) const;
   SourceLocation location() const { return location_; }
 
  private:
@@ -110,6 +123,7 @@ class FatalReport : public Report {
  public:
   using Report::Report;
   [[noreturn]] void operator=(const MessageStream& streamed) &&;
+  [[noreturn]] void operator=(MessageStart) &&;
 };
 
 // The report of a failed TR_EXPECT_*: records the failure and returns.
@@ -117,6 +131,7 @@ class NonFatalReport : public Report {
  public:
   using Report::Report;
   void operator=(const MessageStream& streamed) &&;
+  void operator=(MessageStart) &&;
 };
 
 }  // namespace detail
