@@ -41,21 +41,6 @@ struct OverflowInfo {
 std::atomic<bool> handlers_are_ours{false};
 std::string_view main_thread_name;
 
-// Dies of `signal` as the system would, whatever this process had made of it.
-[[noreturn]] void die_of(int signal) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal);
-  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal);
-  // Not reached while the signal's default action ends the process.
-  exit_now(128 + signal);
-}
-
 // A signal that someone sent rather than one that a fault raised, where the kernel says so.
 bool was_sent(const siginfo_t& info) {
   return info.si_code <= 0;
@@ -247,6 +232,20 @@ bool has_default_action(const struct sigaction& action) {
 }
 
 }  // namespace
+
+[[noreturn]] void die_of(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+  // Not reached while the signal's default action ends the process.
+  exit_now(128 + signal);
+}
 
 bool install_fatal_signal_handlers(std::string_view name) {
   bool ours = false;

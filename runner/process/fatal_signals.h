@@ -57,4 +57,8 @@ class StackOverflowGuard {
   std::size_t alt_size_ = 0;
 };
 
+// Dies of `signal` as the system would, whatever this process had made of it: the default
+// action restored and the signal unblocked and raised. Async-signal-safe.
+[[noreturn]] void die_of(int signal);
+
 }  // namespace runner::process

@@ -111,29 +111,6 @@ void write_number(RawWriter write, std::uint64_t value) {
   write(std::string_view(digits + at, sizeof digits - at));
 }
 
-std::string_view signal_name(int signal) {
-  switch (signal) {
-    case SIGABRT:
-      return "SIGABRT";
-    case SIGBUS:
-      return "SIGBUS";
-    case SIGFPE:
-      return "SIGFPE";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGILL:
-      return "SIGILL";
-    case SIGINT:
-      return "SIGINT";
-    case SIGSEGV:
-      return "SIGSEGV";
-    case SIGTERM:
-      return "SIGTERM";
-    default:
-      return "unnamed";
-  }
-}
-
 void write_names(RawWriter write) {
   bool first = true;
   for_each_in_order([&](const Entry& entry) {
@@ -266,6 +243,29 @@ bool any_in_flight() {
 }
 
 }  // namespace
+
+std::string_view signal_name(int signal) {
+  switch (signal) {
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGILL:
+      return "SIGILL";
+    case SIGINT:
+      return "SIGINT";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "unnamed";
+  }
+}
 
 InFlightTest::InFlightTest(std::string_view name, const capture::CaptureRef& capture)
     : routed_(capture) {

@@ -45,6 +45,10 @@ std::string_view current_test_name();
 
 using RawWriter = void (*)(std::string_view text);
 
+// "SIGSEGV", "SIGTERM" and the like, for the signals the runner reports; "unnamed" for others.
+// Async-signal-safe.
+std::string_view signal_name(int signal);
+
 // The last words of a process that dies of `signal` while tests are running: one line naming
 // the tests in flight, "error: the process got signal 11 (SIGSEGV) while tests were running: A,
 // B" ("error: test A got signal ..." when the calling thread runs A and caused the signal),

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "report/failure/raw_stderr.h"
+#include "runner/process/fatal_signals.h"
 #include "runner/process/in_flight.h"
 #include "runner/process/process_exit.h"
 
@@ -24,32 +25,6 @@ std::atomic<int> requested{0};
 // The process whose run the handlers serve: a child forked by a test shares them, not the run.
 std::atomic<pid_t> run_process{0};
 std::array<bool, handled_signals.size()> installed{};
-
-std::string_view signal_name(int signal) {
-  switch (signal) {
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGINT:
-      return "SIGINT";
-    default:
-      return "SIGTERM";
-  }
-}
-
-// Dies of `signal` as the system would, whatever this process had made of it.
-[[noreturn]] void die_of(int signal) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal);
-  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal);
-  // Not reached while the signal's default action ends the process.
-  exit_now(128 + signal);
-}
 
 // Only atomics and the last words, which are async-signal-safe. The first signal is left to the
 // run loop, which notices it within a short while when it waits for tests; a second one means
