@@ -1,29 +1,11 @@
 #include "report/failure/matchers.h"
 
 #include <functional>
-#include <mutex>
 #include <regex>
 
+#include "report/failure/regex_compile.h"
+
 namespace report::failure::matchers::detail {
-
-namespace {
-
-// Compiling a regular expression fills the locale's character caches, which the standard
-// library does without a lock; tests that match on several threads take turns.
-std::mutex compiling;
-
-std::optional<std::regex> compiled(std::string_view pattern, std::string* error) {
-  const std::lock_guard lock(compiling);
-  try {
-    return std::regex(pattern.begin(), pattern.end(), std::regex::ECMAScript);
-  } catch (const std::regex_error& failure) {
-    if (error != nullptr)
-      *error = failure.what();
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 bool text_passes(TextTest test, std::string_view text, std::string_view part) {
   switch (test) {
@@ -34,7 +16,7 @@ bool text_passes(TextTest test, std::string_view text, std::string_view part) {
     case TextTest::EndsWith:
       return text.ends_with(part);
     case TextTest::MatchesRegex: {
-      const auto pattern = compiled(part, nullptr);
+      const auto pattern = compile_regex(part);
       return pattern && std::regex_match(text.begin(), text.end(), *pattern);
     }
   }
@@ -43,7 +25,7 @@ bool text_passes(TextTest test, std::string_view text, std::string_view part) {
 
 std::string pattern_error(std::string_view pattern) {
   std::string error;
-  if (compiled(pattern, &error))
+  if (compile_regex(pattern, &error))
     return {};
   return "the pattern is no valid regular expression: " + error;
 }

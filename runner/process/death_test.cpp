@@ -13,13 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <mutex>
 #include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report/failure/check.h"
+#include "report/failure/regex_compile.h"
 #include "report/failure/render_debug.h"
 #include "runner/death_test.h"
 #include "runner/process/environment.h"
@@ -60,10 +60,6 @@ std::optional<std::uint64_t> assertion_to_run() {
 }
 
 thread_local std::uint64_t assertions_reached = 0;
-
-// Compiling a regular expression fills the locale's character caches, which the standard library
-// does without a lock: death tests on several threads take turns.
-std::mutex compiling;
 
 std::string signal_text(int signal) {
   std::string text = "signal " + std::to_string(signal);
@@ -263,12 +259,10 @@ std::optional<DeathFailure> DeathTest::judge(std::string_view statement) const {
     failure.actual = "not run: death assertions run inside a test of the runner";
     return failure;
   }
-  std::regex pattern;
-  try {
-    const std::lock_guard lock(compiling);
-    pattern = std::regex(pattern_, std::regex::ECMAScript);
-  } catch (const std::regex_error& error) {
-    failure.actual = std::string("not run: the pattern is no regular expression: ") + error.what();
+  std::string error;
+  const std::optional<std::regex> pattern = report::failure::compile_regex(pattern_, &error);
+  if (!pattern) {
+    failure.actual = "not run: the pattern is no regular expression: " + error;
     return failure;
   }
   const Ended ended = run_for_assertion(test, number_);
@@ -281,7 +275,7 @@ std::optional<DeathFailure> DeathTest::judge(std::string_view statement) const {
     failure.actual = "the statement threw an exception";
   } else if (!ended_as_expected(expectation_, ended.status)) {
     failure.actual = ending_text(ended.status);
-  } else if (!std::regex_search(ended.standard_error, pattern)) {
+  } else if (!std::regex_search(ended.standard_error, *pattern)) {
     failure.actual = ending_text(ended.status) + ", but standard error does not match the pattern";
   } else {
     return std::nullopt;

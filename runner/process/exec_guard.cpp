@@ -76,6 +76,18 @@ std::size_t count_arguments(va_list list) {
   return count;
 }
 
+// Calls `use` with the argument vector of execl and its kin, `first` and the arguments of `list`
+// up to their null, made on this function's stack; `list` is left after that null.
+template <class Use>
+int with_listed_arguments(const char* first, va_list& list, Use use) {
+  const std::size_t count = count_arguments(list);
+  auto** argv = static_cast<char**>(alloca((count + 1) * sizeof(char*)));
+  argv[0] = const_cast<char*>(first);
+  for (std::size_t i = 1; i <= count; ++i)
+    argv[i] = va_arg(list, char*);
+  return use(argv);
+}
+
 }  // namespace
 
 void resolve_exec_family() {
@@ -129,26 +141,20 @@ extern "C" int execl(const char* path, const char* arg, ...) noexcept {
   process::refuse_during_run("execl");
   va_list list;
   va_start(list, arg);
-  const std::size_t count = process::count_arguments(list);
-  auto** argv = static_cast<char**>(alloca((count + 1) * sizeof(char*)));
-  argv[0] = const_cast<char*>(arg);
-  for (std::size_t i = 1; i <= count; ++i)
-    argv[i] = va_arg(list, char*);
+  const int result = process::with_listed_arguments(
+      arg, list, [&](char** argv) { return process::forward(process::next.execv, path, argv); });
   va_end(list);
-  return process::forward(process::next.execv, path, argv);
+  return result;
 }
 
 extern "C" int execlp(const char* file, const char* arg, ...) noexcept {
   process::refuse_during_run("execlp");
   va_list list;
   va_start(list, arg);
-  const std::size_t count = process::count_arguments(list);
-  auto** argv = static_cast<char**>(alloca((count + 1) * sizeof(char*)));
-  argv[0] = const_cast<char*>(arg);
-  for (std::size_t i = 1; i <= count; ++i)
-    argv[i] = va_arg(list, char*);
+  const int result = process::with_listed_arguments(
+      arg, list, [&](char** argv) { return process::forward(process::next.execvp, file, argv); });
   va_end(list);
-  return process::forward(process::next.execvp, file, argv);
+  return result;
 }
 
 // The environment follows the null that ends the arguments.
@@ -156,14 +162,12 @@ extern "C" int execle(const char* path, const char* arg, ...) noexcept {
   process::refuse_during_run("execle");
   va_list list;
   va_start(list, arg);
-  const std::size_t count = process::count_arguments(list);
-  auto** argv = static_cast<char**>(alloca((count + 1) * sizeof(char*)));
-  argv[0] = const_cast<char*>(arg);
-  for (std::size_t i = 1; i <= count; ++i)
-    argv[i] = va_arg(list, char*);
-  char* const* envp = va_arg(list, char* const*);
+  const int result = process::with_listed_arguments(arg, list, [&](char** argv) {
+    char* const* envp = va_arg(list, char* const*);
+    return process::forward(process::next.execve, path, argv, envp);
+  });
   va_end(list);
-  return process::forward(process::next.execve, path, argv, envp);
+  return result;
 }
 
 extern "C" int daemon(int nochdir, int noclose) noexcept {

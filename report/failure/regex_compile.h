@@ -1,0 +1,16 @@
+// Regular expressions as the assertions and death tests compile them: ECMAScript, one at a time.
+#pragma once
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+
+namespace report::failure {
+
+// The compiled pattern; nothing when it is no valid expression, with the reason in `error` when
+// one is given. Compiling fills the locale's character caches, which the standard library does
+// without a lock, so compilations on several threads take turns.
+std::optional<std::regex> compile_regex(std::string_view pattern, std::string* error = nullptr);
+
+}  // namespace report::failure
