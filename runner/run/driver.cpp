@@ -1,4 +1,5 @@
 #include "runner/run/driver.h"
+#include "runner/run/front_end.h"
 
 #include "runner/run_test_table.h"
 
@@ -7,7 +8,9 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <functional>
 #include <optional>
+#include <variant>
 
 #include "report/failure/failure.h"
 #include "report/format/log_file.h"
@@ -24,6 +27,7 @@
 #include "runner/run/writer_setup.h"
 #include "runner/settings/command_line.h"
 #include "runner/settings/help.h"
+#include "runner/settings/option_table.h"
 
 namespace runner::run {
 
@@ -203,8 +207,11 @@ data::IoResult<bool> console_run(const settings::RunOptions& options,
   if (log_error)
     return *log_error;
   std::unique_ptr<format::ReportWriter> report_file;
-  if (options.xml_output_file) {
-    auto created = make_report_file_writer(*options.xml_output_file, settings);
+  if (options.xml_output_file || options.json_output_file) {
+    auto created = options.xml_output_file
+                       ? make_report_file_writer(*options.xml_output_file, settings)
+                       : make_report_file_writer(*options.json_output_file, settings,
+                                                 settings::ReportFormat::Json);
     if (!created.ok())
       return created.error();
     report_file = std::move(created.value());
@@ -268,13 +275,13 @@ namespace runner::run {
 
 namespace {
 
-// The exit status of the program: 0 when it ends successfully, else 101 (or it has ended the
-// process itself). A failure raised on the main thread propagates, its report written.
-int run_table(TestTable table) {
-  std::vector<std::string> arguments = collect_arguments();
-  std::vector<data::TestRecord> records = collect_records(table);
-  settings::ParseResult parsed =
-      settings::parse_command_line(arguments, process::env_var, unstable_features_built_in());
+// Reads the runner's options from the arguments, with the front end's laid over them. Help and
+// refusals are handled here: they give the exit status, and no options.
+std::variant<settings::RunOptions, int> read_options(
+    const std::vector<std::string>& arguments,
+    const std::function<void(settings::RunOptions&)>& adjust, bool unstable_features) {
+  settings::ParseResult parsed = settings::parse_command_line(
+      arguments, process::env_var, unstable_features || unstable_features_built_in());
   if (auto* help = std::get_if<settings::HelpRequested>(&parsed)) {
     print_help(help->program);
     return 0;
@@ -285,9 +292,20 @@ int run_table(TestTable table) {
   }
   if (auto* unusable = std::get_if<settings::SettingFailure>(&parsed))
     raise_on_main_thread(std::move(unusable->message));
-  const settings::RunOptions& options = std::get<settings::RunOptions>(parsed);
+  auto& options = std::get<settings::RunOptions>(parsed);
+  if (adjust)
+    adjust(options);
+  return std::move(options);
+}
+
+// The exit status of a listing or of `repeat` runs of the records `make_records` gives: 0 when
+// it ends successfully, else 101 (or it has ended the process itself). A failure raised on the
+// main thread propagates, its report written.
+int run_records(const settings::RunOptions& options,
+                const std::function<std::vector<data::TestRecord>()>& make_records,
+                std::uint64_t repeat) {
   if (options.list) {
-    if (auto error = console_listing(options, std::move(records)))
+    if (auto error = console_listing(options, make_records()))
       return io_error_status(*error);
     return 0;
   }
@@ -295,22 +313,56 @@ int run_table(TestTable table) {
     capture::install_capture_flush_hook();
     capture::route_standard_streams();
   }
-  process::begin_run();
-  process::TerminationSignals termination;
+  bool all_passed = true;
+  for (std::uint64_t round = 0; round < repeat; ++round) {
+    process::begin_run();
+    process::TerminationSignals termination;
+    try {
+      auto result = console_run(options, make_records());
+      process::end_run();
+      if (!result.ok())
+        print_io_error(result.error());
+      // A signal that asked the run to end ends the process now.
+      termination.end();
+      if (!result.ok())
+        return failure_status();
+      all_passed = all_passed && result.value();
+      if (!result.value() && options.fail_fast)
+        break;
+    } catch (const std::bad_alloc&) {
+      // Whatever was going on needed memory that a test left none of; the run cannot go on.
+      process::end_out_of_memory();
+    }
+  }
+  // A thread that failed after its test had ended said so on standard error.
+  return all_passed && !report::failure::failed_after_test_end() ? 0 : failure_status();
+}
+
+int run_table(TestTable table) {
+  std::vector<std::string> arguments = collect_arguments();
+  std::vector<data::TestRecord> records = collect_records(table);
+  auto options = read_options(arguments, nullptr, false);
+  if (auto* status = std::get_if<int>(&options))
+    return *status;
+  return run_records(
+      std::get<settings::RunOptions>(options), [&] { return std::move(records); }, 1);
+}
+
+// A failure raised on the main thread has been reported; anything else thrown there is reported
+// here. Either way the program fails.
+template <class Run>
+int guarded_main(Run run) {
   try {
-    auto result = console_run(options, std::move(records));
-    process::end_run();
-    if (!result.ok())
-      print_io_error(result.error());
-    // A signal that asked the run to end ends the process now.
-    termination.end();
-    if (!result.ok())
-      return failure_status();
-    // A thread that failed after its test had ended said so on standard error.
-    return result.value() && !report::failure::failed_after_test_end() ? 0 : failure_status();
-  } catch (const std::bad_alloc&) {
-    // Whatever was going on needed memory that a test left none of; the run cannot go on.
-    process::end_out_of_memory();
+    const int status = run();
+    std::fflush(stdout);
+    return status;
+  } catch (report::failure::Failure&) {
+    // Reported when raised; tests may still be running, as after a refused thread start.
+    return failure_status();
+  } catch (...) {
+    report::failure::report_foreign_failure(report::failure::payload_of_current_exception(),
+                                            {__FILE__, __LINE__, 1});
+    return failure_status();
   }
 }
 
@@ -326,18 +378,56 @@ void run_test_table(TestTable table) {
 }
 
 int test_main(TestTable table) {
-  try {
-    const int status = run::run_table(table);
-    std::fflush(stdout);
-    return status;
-  } catch (report::failure::Failure&) {
-    // Reported when raised; tests may still be running, as after a refused thread start.
-    return run::failure_status();
-  } catch (...) {
-    report::failure::report_foreign_failure(report::failure::payload_of_current_exception(),
-                                            {__FILE__, __LINE__, 1});
-    return run::failure_status();
-  }
+  return run::guarded_main([&] { return run::run_table(table); });
 }
 
 }  // namespace runner
+
+namespace runner::run {
+
+int run_front_end(const FrontEndRun& run) {
+  return guarded_main([&] {
+    for (const auto& argument : run.arguments) {
+      if (!report::text::is_valid_utf8(argument))
+        raise_on_main_thread("argument is not valid Unicode: " +
+                             report::text::utf8_lossy(argument));
+    }
+    auto options = read_options(run.arguments, run.adjust, run.unstable_features);
+    if (auto* status = std::get_if<int>(&options))
+      return *status;
+    auto checked = [&] {
+      std::vector<data::TestRecord> records = run.tests();
+      refuse_duplicate_names(records);
+      return records;
+    };
+    return run_records(std::get<settings::RunOptions>(options), checked, run.repeat);
+  });
+}
+
+bool started_for_death_test() {
+  return process::env_var("TESTRUNNER_DEATH_TEST").has_value();
+}
+
+namespace {
+
+const settings::OptionSpec* find_option(std::string_view name) {
+  for (const auto& spec : settings::option_table) {
+    if ((!spec.long_name.empty() && spec.long_name == name) ||
+        (!spec.short_name.empty() && spec.short_name == name))
+      return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool runner_option_takes_value(std::string_view name) {
+  const settings::OptionSpec* spec = find_option(name);
+  return spec != nullptr && spec->kind != settings::OptionKind::Flag;
+}
+
+bool is_runner_option(std::string_view name) {
+  return find_option(name) != nullptr;
+}
+
+}  // namespace runner::run

@@ -171,13 +171,28 @@ std::vector<data::TestRecord> collect_records(data::TestTable table) {
                        return a.desc.name < b.desc.name;
                      });
   }
-  for (std::size_t i = 1; i < records.size(); ++i) {
-    if (records[i - 1].desc.name == records[i].desc.name) {
-      refuse("two tests are named " + records[i].desc.name + ": at " + place(records[i - 1].desc) +
-             " and at " + place(records[i].desc));
+  refuse_duplicate_names(records);
+  return records;
+}
+
+void refuse_duplicate_names(const std::vector<data::TestRecord>& records) {
+  std::vector<const data::TestRecord*> by_name;
+  by_name.reserve(records.size());
+  for (const auto& record : records)
+    by_name.push_back(&record);
+  // Stable, so that of two records of one name the earlier is named first; records collected
+  // from a table and the registrations come sorted already.
+  auto by_names = [](const data::TestRecord* a, const data::TestRecord* b) {
+    return a->desc.name < b->desc.name;
+  };
+  if (!std::is_sorted(by_name.begin(), by_name.end(), by_names))
+    std::stable_sort(by_name.begin(), by_name.end(), by_names);
+  for (std::size_t i = 1; i < by_name.size(); ++i) {
+    if (by_name[i - 1]->desc.name == by_name[i]->desc.name) {
+      refuse("two tests are named " + by_name[i]->desc.name + ": at " +
+             place(by_name[i - 1]->desc) + " and at " + place(by_name[i]->desc));
     }
   }
-  return records;
 }
 
 }  // namespace runner::run

@@ -22,4 +22,7 @@ std::span<const ::runner::detail::RegisteredTest* const> registrations();
 // the tests and their places.
 std::vector<data::TestRecord> collect_records(data::TestTable table);
 
+// Refuses two records of one name, in any order, with a failure that names their places.
+void refuse_duplicate_names(const std::vector<data::TestRecord>& records);
+
 }  // namespace runner::run

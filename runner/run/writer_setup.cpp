@@ -53,12 +53,16 @@ std::unique_ptr<format::ReportWriter> make_run_writer(settings::ReportFormat for
 }
 
 data::IoResult<std::unique_ptr<format::ReportWriter>> make_report_file_writer(
-    const std::string& path, const format::WriterSettings& settings) {
+    const std::string& path, const format::WriterSettings& settings,
+    settings::ReportFormat format) {
   auto output = format::ConsoleOutput::for_file(path);
   if (!output.ok())
     return output.error();
-  std::unique_ptr<format::ReportWriter> writer =
-      std::make_unique<format::JunitWriter>(std::move(output.value()), settings);
+  std::unique_ptr<format::ReportWriter> writer;
+  if (format == settings::ReportFormat::Json)
+    writer = std::make_unique<format::JsonWriter>(std::move(output.value()), settings);
+  else
+    writer = std::make_unique<format::JunitWriter>(std::move(output.value()), settings);
   return writer;
 }
 

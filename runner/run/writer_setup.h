@@ -20,8 +20,10 @@ std::unique_ptr<report::format::ReportWriter> make_listing_writer(settings::Repo
 std::unique_ptr<report::format::ReportWriter> make_run_writer(
     settings::ReportFormat format, report::format::WriterSettings settings, int fd = 1);
 
-// The JUnit writer of a report file besides the chosen format; the file is created or truncated.
+// The writer of a report file besides the chosen format, JUnit or JSON; the file is created or
+// truncated.
 runner::data::IoResult<std::unique_ptr<report::format::ReportWriter>> make_report_file_writer(
-    const std::string& path, const report::format::WriterSettings& settings);
+    const std::string& path, const report::format::WriterSettings& settings,
+    settings::ReportFormat format = settings::ReportFormat::Junit);
 
 }  // namespace runner::run

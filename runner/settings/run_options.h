@@ -50,6 +50,9 @@ struct RunOptions {
   std::optional<Shard> shard;
   std::optional<std::string> shard_status_file;
   std::optional<std::string> xml_output_file;
+  // A file for the JSON event stream besides the chosen format (a front end's request); a run
+  // writes at most one report file, the JUnit one when both are asked for.
+  std::optional<std::string> json_output_file;
 };
 
 }  // namespace runner::settings
