@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -423,9 +424,14 @@ void read_arguments(const std::vector<std::string>& arguments, Command& command)
   }
 }
 
-runner::data::TestRecord record_of(const detail::TestCase* test, bool no_skip) {
+// The runner's records of the test cases. doctest lets two test cases share a name, the runner
+// does not: those that share one carry their file and line after it.
+runner::data::TestRecord record_of(const detail::TestCase* test, bool no_skip, bool shared_name) {
   runner::data::TestRecord record;
-  record.desc.name = runner::data::Text(detail::full_name(*test));
+  std::string name = detail::full_name(*test);
+  if (shared_name)
+    name += " (" + std::string(test->file) + ":" + std::to_string(test->line) + ")";
+  record.desc.name = runner::data::Text(name);
   record.desc.source_file = runner::data::Text(std::string(test->file));
   record.desc.start_line = test->line;
   record.desc.start_column = 1;
@@ -437,6 +443,18 @@ runner::data::TestRecord record_of(const detail::TestCase* test, bool no_skip) {
   record.function =
       runner::data::TestFunction::owned([test] { return detail::run_test_case(*test); });
   return record;
+}
+
+std::vector<runner::data::TestRecord> records_of(const std::vector<const detail::TestCase*>& tests,
+                                                 bool no_skip) {
+  std::map<std::string, int> uses;
+  for (const auto* test : tests)
+    ++uses[detail::full_name(*test)];
+  std::vector<runner::data::TestRecord> records;
+  records.reserve(tests.size());
+  for (const auto* test : tests)
+    records.push_back(record_of(test, no_skip, uses[detail::full_name(*test)] > 1));
+  return records;
 }
 
 bool has_reporter(const Options& options, std::string_view name) {
@@ -502,12 +520,7 @@ int Context::run() {
     const Selected all = select(defaults);
     runner::run::FrontEndRun run;
     run.arguments = std::move(with_program);
-    run.tests = [all] {
-      std::vector<runner::data::TestRecord> records;
-      for (const auto* test : all.tests)
-        records.push_back(record_of(test, false));
-      return records;
-    };
+    run.tests = [all] { return records_of(all.tests, false); };
     run.adjust = [](runner::settings::RunOptions&) {};
     return runner::run::run_front_end(run);
   }
@@ -574,13 +587,7 @@ int Context::run() {
   run.arguments.insert(run.arguments.end(), command.runner_arguments.begin(),
                        command.runner_arguments.end());
   const bool no_skip = options.flag("no-skip");
-  run.tests = [selected, no_skip] {
-    std::vector<runner::data::TestRecord> records;
-    records.reserve(selected.tests.size());
-    for (const auto* test : selected.tests)
-      records.push_back(record_of(test, no_skip));
-    return records;
-  };
+  run.tests = [selected, no_skip] { return records_of(selected.tests, no_skip); };
   run.adjust = [&options, junit](runner::settings::RunOptions& run_options) {
     if (options.flag("success"))
       run_options.show_output = true;

@@ -46,14 +46,22 @@ std::string unescape_json(const std::string& text) {
 }
 
 // The real doctest's XML report: each test case that ran, in the order it ran, as passed or
-// failed, and the skipped ones.
+// failed, and the skipped ones. Test cases that share a name are told apart by their file and
+// line, as the front end names them.
 std::vector<std::pair<std::string, std::string>> real_report(const std::string& xml) {
   std::vector<std::pair<std::string, std::string>> cases;
-  static const std::regex test_case("<TestCase name=\"([^\"]*)\"[^>]*>");
+  static const std::regex test_case(
+      "<TestCase name=\"([^\"]*)\" filename=\"([^\"]*)\" line=\"([0-9]+)\"[^>]*>");
   static const std::regex success("test_case_success=\"(true|false)\"");
+  std::map<std::string, int> uses;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), test_case);
+       it != std::sregex_iterator(); ++it)
+    ++uses[unescape_xml((*it)[1])];
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), test_case);
        it != std::sregex_iterator(); ++it) {
-    const std::string name = unescape_xml((*it)[1]);
+    std::string name = unescape_xml((*it)[1]);
+    if (uses[name] > 1)
+      name += " (" + unescape_xml((*it)[2]) + ":" + std::string((*it)[3]) + ")";
     const std::string tag = (*it)[0];
     if (tag.find("skipped=\"true\"") != std::string::npos) {
       cases.emplace_back(name, "skipped");
@@ -135,7 +143,7 @@ std::vector<std::string> real_order(const std::vector<std::string>& args) {
 
 TEST(CompatDoctest, EveryOutcomeEqualsTheRealFrameworksInParallelAndSerially) {
   const Outcomes real = real_outcomes({});
-  ASSERT_EQ(real.size(), 45u);
+  ASSERT_EQ(real.size(), 51u);
   for (const std::vector<std::string>& threads :
        {std::vector<std::string>{}, std::vector<std::string>{"--test-threads", "1"}}) {
     const RunnerRun ours = runner_run(COMPAT_DOCTEST_SUITE_PATH, threads);
@@ -238,6 +246,15 @@ TEST(CompatDoctest, TheDiscoveryModulesCommandLineRunsOneTestCaseWithItsJunitFil
   const auto stdout_junit = run(COMPAT_DOCTEST_SUITE_PATH, {"-tc=addition", "-r=junit"});
   EXPECT_EQ(stdout_junit.exit_code, 0);
   EXPECT_EQ(stdout_junit.out.rfind("<?xml", 0), 0u) << stdout_junit.out;
+}
+
+TEST(CompatDoctest, NoExitcodeAndNoRun) {
+  const auto failing = run(COMPAT_DOCTEST_SUITE_PATH, {"-tc=a failed require*", "-ne"});
+  EXPECT_EQ(failing.exit_code, 0);
+  EXPECT_NE(failing.out.find("test a failed require ends the test ... FAILED"), std::string::npos);
+  const auto nothing = run(COMPAT_DOCTEST_SUITE_PATH, {"--no-run"});
+  EXPECT_EQ(nothing.exit_code, 0);
+  EXPECT_EQ(nothing.out, "");
 }
 
 TEST(CompatDoctest, RefusedReportsAndValuesSayWhy) {

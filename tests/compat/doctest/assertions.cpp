@@ -1,6 +1,7 @@
 // Assertions of every form, passing and failing, with the values they show.
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,10 @@ struct Colour {
   bool operator==(const Colour& other) const { return code == other.code; }
 };
 
+struct Custom {
+  std::string why;
+};
+
 int throws_runtime(int value) {
   if (value > 0)
     throw std::runtime_error("too big");
@@ -30,6 +35,10 @@ int throws_runtime(int value) {
 }
 
 }  // namespace
+
+REGISTER_EXCEPTION_TRANSLATOR(const Custom& custom) {
+  return doctest::String(("custom: " + custom.why).c_str());
+}
 
 namespace doctest {
 template <>
@@ -163,4 +172,20 @@ TEST_CASE("static checks") {
   std::vector<int> values{1, 2, 3};
   CHECK(values.size() == 3);
   CHECK(doctest::toString(42) == "42");
+}
+
+TEST_CASE("translated exceptions and other checks") {
+  CHECK_THROWS_WITH(throw Custom{"bad"}, "custom: bad");
+  CHECK_THROWS_WITH(throws_runtime(1), doctest::Contains("big"));
+  CHECK(doctest::IsNaN(std::nan("")));
+  CHECK_FALSE(doctest::IsNaN(1.0));
+  CHECK(std::string("abc") == "abc");
+}
+
+TEST_CASE("a translated exception escapes") {
+  throw Custom{"escaped"};
+}
+
+TEST_CASE("a shared name") {
+  CHECK(true);
 }

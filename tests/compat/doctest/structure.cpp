@@ -163,3 +163,7 @@ TEST_CASE("failing output is shown") {
   std::cout << "failing test's output\n";
   CHECK(false);
 }
+
+TEST_CASE("a shared name") {
+  CHECK(false);
+}

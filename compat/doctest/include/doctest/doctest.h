@@ -11,6 +11,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -185,6 +186,23 @@ class Contains {
 };
 
 String toString(const Contains& contains);
+
+// CHECK(doctest::IsNaN(x)): the value is not a number; !doctest::IsNaN(x) that it is one.
+template <class F>
+struct IsNaN {
+  F value;
+  bool flipped;
+  explicit IsNaN(F number, bool flip = false) : value(number), flipped(flip) {}
+  IsNaN operator!() const { return IsNaN(value, !flipped); }
+  explicit operator bool() const { return std::isnan(value) != flipped; }
+};
+
+template <class F>
+struct StringMaker<IsNaN<F>> {
+  static String convert(const IsNaN<F>& in) {
+    return String(in.flipped ? "! IsNaN( " : "IsNaN( ") + toString(in.value) + String(" )");
+  }
+};
 
 namespace detail {
 
