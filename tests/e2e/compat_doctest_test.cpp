@@ -338,7 +338,7 @@ TEST(CompatDoctest, ACrashNamesItsTestCase) {
   const auto r = run(COMPAT_DOCTEST_PROVIDED_MAIN_PATH, {"-ns", "-tc=*crashes"});
   EXPECT_NE(r.exit_code, 0);
   EXPECT_NE(r.err.find("a test case that crashes"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("SIGSEGV"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("SIGABRT"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("about to crash"), std::string::npos) << r.err;
 }
 

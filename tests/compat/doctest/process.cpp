@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -51,5 +51,5 @@ TEST_SUITE("shared" * doctest::description("[exclusive:shared file]")) {
 
 TEST_CASE("a test case that crashes" * doctest::skip()) {
   std::cout << "about to crash\n";
-  std::raise(SIGSEGV);
+  std::abort();
 }

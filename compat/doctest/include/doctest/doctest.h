@@ -683,10 +683,26 @@ doctest::detail::TestSuite& getCurrentTestSuite();
 #define DOCTEST_DETAIL_LEVEL_CHECK ::doctest::detail::Level::Check
 #define DOCTEST_DETAIL_LEVEL_REQUIRE ::doctest::detail::Level::Require
 
-#define DOCTEST_DETAIL_ASSERT(level, macro, negate, ...) \
-  static_cast<void>(::doctest::detail::check_result(     \
-      DOCTEST_DETAIL_LEVEL_##level, macro, #__VA_ARGS__, \
-      ::doctest::detail::ExpressionDecomposer() << __VA_ARGS__, negate, __FILE__, __LINE__))
+// `CHECK(a == b)` decomposes as `(decomposer << a) == b`, which clang would advise against in
+// the test file itself.
+#if defined(__clang__)
+#define DOCTEST_DETAIL_DECOMPOSE_BEGIN \
+  _Pragma("clang diagnostic push")     \
+      _Pragma("clang diagnostic ignored \"-Woverloaded-shift-op-parentheses\"")
+#define DOCTEST_DETAIL_DECOMPOSE_END _Pragma("clang diagnostic pop")
+#else
+#define DOCTEST_DETAIL_DECOMPOSE_BEGIN
+#define DOCTEST_DETAIL_DECOMPOSE_END
+#endif
+
+#define DOCTEST_DETAIL_ASSERT(level, macro, negate, ...)                                      \
+  do {                                                                                        \
+    DOCTEST_DETAIL_DECOMPOSE_BEGIN                                                            \
+    ::doctest::detail::check_result(DOCTEST_DETAIL_LEVEL_##level, macro, #__VA_ARGS__,        \
+                                    ::doctest::detail::ExpressionDecomposer() << __VA_ARGS__, \
+                                    negate, __FILE__, __LINE__);                              \
+    DOCTEST_DETAIL_DECOMPOSE_END                                                              \
+  } while (false)
 
 #define DOCTEST_WARN(...) DOCTEST_DETAIL_ASSERT(WARN, "WARN", false, __VA_ARGS__)
 #define DOCTEST_CHECK(...) DOCTEST_DETAIL_ASSERT(CHECK, "CHECK", false, __VA_ARGS__)
