@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spawn.h"
 
@@ -274,6 +275,18 @@ TEST(CompatDoctest, RefusedReportsAndValuesSayWhy) {
     EXPECT_EQ(r.err, c.error);
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(CompatDoctest, FailuresReadAsDoctestUsersExpect) {
+  const auto r = run(COMPAT_DOCTEST_SUITE_PATH,
+                     {"--test-threads", "1",
+                      "-tc=failing forms*,context shows*,exceptions that are not*,an exception "
+                      "escapes*,a translated exception*,messages and*,warnings never*,should fail "
+                      "but*,fewer failures*,over its*,a failing subcase*,approx outside*"});
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(testsupport::matches_expected("compat_doctest/failures.txt",
+                                            testsupport::normalize_times(r.out)));
 }
 
 TEST(CompatDoctest, OutputShowsOnlyForFailuresUnlessSuccessIsAsked) {

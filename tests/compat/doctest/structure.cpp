@@ -104,7 +104,7 @@ TEST_CASE("subcases run one leaf per pass") {
   }
 }
 
-TEST_CASE("a failing subcase lets the others run") {
+TEST_CASE("a failing subcase ends the passes") {
   SUBCASE("first") {
     REQUIRE(false);
   }

@@ -641,7 +641,6 @@ doctest::detail::TestSuite& getCurrentTestSuite();
 #define DOCTEST_SUBCASE(name) DOCTEST_DETAIL_SUBCASE(DOCTEST_ANONYMOUS(DOCTEST_ANON_SUBCASE_), name)
 
 #define DOCTEST_SCENARIO(name) DOCTEST_TEST_CASE("  Scenario: " name)
-#define DOCTEST_SCENARIO_CLASS(name) DOCTEST_TEST_CASE_FIXTURE("  Scenario: " name)
 #define DOCTEST_SCENARIO_TEMPLATE(name, T, ...) \
   DOCTEST_TEST_CASE_TEMPLATE("  Scenario: " name, T, __VA_ARGS__)
 #define DOCTEST_SCENARIO_TEMPLATE_DEFINE(name, T, id) \
@@ -926,8 +925,6 @@ doctest::detail::TestSuite& getCurrentTestSuite();
 #define DOCTEST_REQUIRE_NOTHROW_MESSAGE(expr, ...) \
   DOCTEST_DETAIL_WITH_MESSAGE(DOCTEST_REQUIRE_NOTHROW(expr), __VA_ARGS__)
 
-#define DOCTEST_WARN_THAT(...) DOCTEST_WARN(__VA_ARGS__)
-
 #define DOCTEST_STATIC_REQUIRE(...) static_assert(__VA_ARGS__, #__VA_ARGS__)
 #define DOCTEST_STATIC_REQUIRE_FALSE(...) static_assert(!(__VA_ARGS__), #__VA_ARGS__)
 
@@ -966,7 +963,6 @@ int main(int argc, char** argv) {
 #define FAIL(...) DOCTEST_FAIL(__VA_ARGS__)
 
 #define SCENARIO(name) DOCTEST_SCENARIO(name)
-#define SCENARIO_CLASS(name) DOCTEST_SCENARIO_CLASS(name)
 #define SCENARIO_TEMPLATE(name, T, ...) DOCTEST_SCENARIO_TEMPLATE(name, T, __VA_ARGS__)
 #define SCENARIO_TEMPLATE_DEFINE(name, T, id) DOCTEST_SCENARIO_TEMPLATE_DEFINE(name, T, id)
 #define GIVEN(name) DOCTEST_GIVEN(name)
