@@ -4,7 +4,7 @@
 find_package(doctest REQUIRED)
 
 set(compat_doctest_suite compat/doctest/main.cpp compat/doctest/assertions.cpp
-    compat/doctest/structure.cpp compat/doctest/prefixed.cpp)
+    compat/doctest/structure.cpp compat/doctest/prefixed.cpp compat/doctest/disabled.cpp)
 add_executable(compat_doctest_suite ${compat_doctest_suite})
 target_link_libraries(compat_doctest_suite PRIVATE testrunner::doctest)
 add_executable(compat_doctest_suite_real ${compat_doctest_suite})

@@ -933,6 +933,69 @@ doctest::detail::TestSuite& getCurrentTestSuite();
 #define DOCTEST_TYPE_TO_STRING(...) static_assert(true, "")
 #define DOCTEST_TYPE_TO_STRING_AS(str, ...) static_assert(true, "")
 
+// With DOCTEST_CONFIG_DISABLE, a file keeps its test cases beside the code they test but
+// compiles them out: bodies become templates that are never instantiated, so they still need
+// to parse, and checks evaluate nothing.
+#if defined(DOCTEST_CONFIG_DISABLE)
+#undef DOCTEST_DETAIL_TEST_CASE
+#define DOCTEST_DETAIL_TEST_CASE(f, decorators) \
+  template <class DOCTEST_UNUSED_TYPE>          \
+  [[maybe_unused]] static void f()
+#undef DOCTEST_DETAIL_TEST_CASE_FIXTURE
+#define DOCTEST_DETAIL_TEST_CASE_FIXTURE(der, func, fixture, decorators) \
+  namespace {                                                            \
+  template <class DOCTEST_UNUSED_TYPE>                                   \
+  struct der : public fixture {                                          \
+    void f();                                                            \
+  };                                                                     \
+  }                                                                      \
+  template <class DOCTEST_UNUSED_TYPE>                                   \
+  inline void der<DOCTEST_UNUSED_TYPE>::f()
+#undef DOCTEST_DETAIL_TEST_CASE_TEMPLATE_DEFINE
+#define DOCTEST_DETAIL_TEST_CASE_TEMPLATE_DEFINE(dec, T, iter, func) \
+  template <class T>                                                 \
+  [[maybe_unused]] static void func()
+#undef DOCTEST_DETAIL_TEST_CASE_TEMPLATE_INSTANTIATE
+#define DOCTEST_DETAIL_TEST_CASE_TEMPLATE_INSTANTIATE(id, anon, ...) static_assert(true, "")
+#undef DOCTEST_DETAIL_TEST_SUITE
+#define DOCTEST_DETAIL_TEST_SUITE(decorators, ns_name) namespace ns_name
+#undef DOCTEST_TEST_SUITE_BEGIN
+#define DOCTEST_TEST_SUITE_BEGIN(decorators) static_assert(true, "")
+#undef DOCTEST_TEST_SUITE_END
+#define DOCTEST_TEST_SUITE_END using DOCTEST_ANONYMOUS(DOCTEST_ANON_FOR_SEMICOLON_) = int
+#undef DOCTEST_DETAIL_SUBCASE
+#define DOCTEST_DETAIL_SUBCASE(var, name)
+#undef DOCTEST_REGISTER_EXCEPTION_TRANSLATOR_IMPL
+#define DOCTEST_REGISTER_EXCEPTION_TRANSLATOR_IMPL(translator, signature) \
+  template <class DOCTEST_UNUSED_TYPE>                                    \
+  [[maybe_unused]] static doctest::String translator(signature)
+#define DOCTEST_DETAIL_NOTHING(...) static_cast<void>(0)
+#undef DOCTEST_INFO
+#define DOCTEST_INFO(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_ADD_MESSAGE_AT
+#define DOCTEST_ADD_MESSAGE_AT(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_ADD_FAIL_CHECK_AT
+#define DOCTEST_ADD_FAIL_CHECK_AT(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_ADD_FAIL_AT
+#define DOCTEST_ADD_FAIL_AT(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_DETAIL_ASSERT
+#define DOCTEST_DETAIL_ASSERT(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_DETAIL_UNARY
+#define DOCTEST_DETAIL_UNARY(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_DETAIL_BINARY_ASSERT
+#define DOCTEST_DETAIL_BINARY_ASSERT(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_DETAIL_THROWS
+#define DOCTEST_DETAIL_THROWS(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_DETAIL_THROWS_AS
+#define DOCTEST_DETAIL_THROWS_AS(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_DETAIL_THROWS_WITH
+#define DOCTEST_DETAIL_THROWS_WITH(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_DETAIL_NOTHROW
+#define DOCTEST_DETAIL_NOTHROW(...) DOCTEST_DETAIL_NOTHING()
+#undef DOCTEST_DETAIL_WITH_MESSAGE
+#define DOCTEST_DETAIL_WITH_MESSAGE(...) DOCTEST_DETAIL_NOTHING()
+#endif
+
 #if defined(DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN)
 int main(int argc, char** argv) {
   return doctest::Context(argc, argv).run();
