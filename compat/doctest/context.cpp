@@ -476,8 +476,10 @@ Context::~Context() = default;
 void Context::applyCommandLine(int argc, const char* const* argv) {
   if (argc > 0 && argv != nullptr)
     program_ = argv[0];
-  for (int i = 1; i < argc && argv != nullptr; ++i)
+  for (int i = 1; i < argc && argv != nullptr; ++i) {
     arguments_.emplace_back(argv[i]);
+    command_line_.emplace_back(argv[i]);
+  }
 }
 
 void Context::addFilter(const char* filter, const char* value) {
@@ -515,7 +517,7 @@ int Context::run() {
   std::vector<std::string> with_program{program_.empty() ? std::string("doctest") : program_};
   if (runner::run::started_for_death_test()) {
     // A death assertion's child runs one test by the runner's own command line.
-    with_program.insert(with_program.end(), arguments_.begin(), arguments_.end());
+    with_program.insert(with_program.end(), command_line_.begin(), command_line_.end());
     Options defaults;
     const Selected all = select(defaults);
     runner::run::FrontEndRun run;

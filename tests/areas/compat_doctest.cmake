@@ -13,19 +13,21 @@ target_link_libraries(compat_doctest_suite_real PRIVATE doctest::doctest)
 # A program with its own main through doctest::Context.
 add_executable(compat_doctest_own_main compat/doctest/own_main.cpp compat/doctest/process.cpp)
 target_link_libraries(compat_doctest_own_main PRIVATE testrunner::doctest)
-# The same test file with the front end's provided main.
+# The same test file with the front end's provided main, and on the real doctest.
 add_executable(compat_doctest_provided_main compat/doctest/process.cpp)
 target_link_libraries(compat_doctest_provided_main PRIVATE testrunner::doctest_main)
+add_executable(compat_doctest_process_real compat/doctest/main.cpp compat/doctest/process.cpp)
+target_link_libraries(compat_doctest_process_real PRIVATE doctest::doctest)
 
 foreach(program compat_doctest_suite compat_doctest_suite_real compat_doctest_own_main
-                compat_doctest_provided_main)
+                compat_doctest_provided_main compat_doctest_process_real)
   # File names as the source tree has them, for both frameworks' file order.
   target_compile_options(${program} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endforeach()
 
 e2e_test(compat_doctest_test compat_doctest_test
   PROGRAMS compat_doctest_suite compat_doctest_suite_real compat_doctest_own_main
-           compat_doctest_provided_main)
+           compat_doctest_provided_main compat_doctest_process_real)
 
 include(${doctest_DIR}/doctest.cmake)
 doctest_discover_tests(compat_doctest_provided_main TEST_PREFIX "CompatDoctestDiscovered."

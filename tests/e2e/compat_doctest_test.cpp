@@ -78,13 +78,14 @@ std::vector<std::pair<std::string, std::string>> real_report(const std::string& 
   return cases;
 }
 
-Outcomes real_outcomes(const std::vector<std::string>& args) {
+Outcomes real_outcomes(const std::vector<std::string>& args,
+                       const char* program = COMPAT_DOCTEST_SUITE_REAL_PATH) {
   testsupport::TempDir dir("compat_doctest_real");
   const std::string report = (dir.path() / "report.xml").string();
   std::vector<std::string> all = args;
   all.push_back("-r=xml");
   all.push_back("-o=" + report);
-  const auto r = run(COMPAT_DOCTEST_SUITE_REAL_PATH, all);
+  const auto r = run(program, all);
   EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << r.err;
   Outcomes outcomes;
   for (const auto& [name, outcome] : real_report(testsupport::read_file(report)))
@@ -323,6 +324,15 @@ TEST(CompatDoctest, SubcaseFiltersLeaveOutTheSamePassesAsTheRealFramework) {
   }
 }
 
+TEST(CompatDoctest, TheProvidedMainRunsTheRunnersGuaranteesFileAsTheRealFrameworkDoes) {
+  const RunnerRun ours = runner_run(COMPAT_DOCTEST_PROVIDED_MAIN_PATH, {"--test-threads", "8"});
+  EXPECT_EQ(ours.exit_code, 0);
+  Outcomes expected = real_outcomes({}, COMPAT_DOCTEST_PROCESS_REAL_PATH);
+  // The death assertion exists on the front end alone.
+  expected["a death assertion in a test case"] = "passed";
+  EXPECT_EQ(ours.outcomes, expected);
+}
+
 TEST(CompatDoctest, AProgramsOwnMainSetsOptionsAndGoesOnAfterTheRun) {
   const RunnerRun ours = runner_run(COMPAT_DOCTEST_OWN_MAIN_PATH, {"--test-threads", "8"});
   EXPECT_EQ(ours.exit_code, 0);
@@ -330,7 +340,7 @@ TEST(CompatDoctest, AProgramsOwnMainSetsOptionsAndGoesOnAfterTheRun) {
   EXPECT_EQ(ours.outcomes.count("left out by main"), 0u);
   EXPECT_EQ(ours.outcomes.at("second of a group"), "passed");
   EXPECT_EQ(ours.outcomes.at("a test case that crashes"), "skipped");
-  EXPECT_EQ(ours.outcomes.size(), 6u);
+  EXPECT_EQ(ours.outcomes.size(), 7u);
   const auto plain = run(COMPAT_DOCTEST_OWN_MAIN_PATH, {"-tc=prints*"});
   EXPECT_NE(plain.out.find("main goes on after the tests\n"), std::string::npos);
   const auto listing = run(COMPAT_DOCTEST_OWN_MAIN_PATH, {"-ltc"});

@@ -53,3 +53,18 @@ TEST_CASE("a test case that crashes" * doctest::skip()) {
   std::cout << "about to crash\n";
   std::abort();
 }
+
+// What only the front end has, for files that are built for it alone or tell the two apart.
+#if defined(TESTRUNNER_DOCTEST)
+#include "runner/death_test.h"
+
+TEST_CASE("a death assertion in a test case") {
+  TR_ASSERT_DEATH(
+      {
+        std::fprintf(stderr, "dying on purpose\n");
+        std::exit(3);
+      },
+      "dying on purpose");
+  CHECK(true);
+}
+#endif

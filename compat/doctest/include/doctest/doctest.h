@@ -317,6 +317,8 @@ class Context {
   // The command line and the options the program set, in the order they came: a later value
   // wins, filters add up.
   std::vector<std::string> arguments_;
+  // The command line alone: what a death assertion's child hands to the runner unread.
+  std::vector<std::string> command_line_;
 };
 
 namespace detail {
