@@ -383,8 +383,9 @@ void print_help() {
       "  -ne, --no-exitcode            end with status 0 whatever the outcome\n"
       "  -ns, --no-skip                run test cases marked skip\n"
       "  -nr, --no-run                 run nothing\n"
+      "  -nc, --no-colors, -fc, --force-colors  colours never, or always\n"
       "  --testrunner-exclusive-default=<group>  one exclusive group for every test case\n"
-      "  accepted and without effect: -e -d -m -ni -nv -nc -fc -nb -gfl -npf -nln -ndo -nss\n"
+      "  accepted and without effect: -e -d -m -ni -nv -nb -gfl -npf -nln -ndo -nss -ntio\n"
       "\n"
       "The runner's own options follow; its positional filters add to doctest's.\n"
       "\n",
@@ -599,6 +600,10 @@ int Context::run() {
       else
         run_options.xml_output_file = options.out;
     }
+    if (options.flag("no-colors"))
+      run_options.color = runner::settings::ColorChoice::Never;
+    else if (options.flag("force-colors"))
+      run_options.color = runner::settings::ColorChoice::Always;
     if (options.abort_after == 1)
       run_options.fail_fast = true;
     if (options.exclusive_default)

@@ -259,6 +259,22 @@ TEST(CompatDoctest, NoExitcodeAndNoRun) {
   EXPECT_EQ(nothing.out, "");
 }
 
+TEST(CompatDoctest, ColoursForcedOrTurnedOff) {
+  if (!std::filesystem::exists("/usr/share/terminfo/x/xterm") &&
+      !std::filesystem::exists("/lib/terminfo/x/xterm"))
+    GTEST_SKIP() << "no terminfo entry for xterm";
+  auto with_terminal = [](std::vector<std::string> args) {
+    testsupport::SpawnOptions options;
+    options.args = std::move(args);
+    options.env = testsupport::clean_env();
+    options.env["TERM"] = "xterm";
+    return testsupport::spawn(COMPAT_DOCTEST_SUITE_PATH, options).out;
+  };
+  EXPECT_NE(with_terminal({"-tc=addition", "-fc"}).find("\x1b["), std::string::npos);
+  EXPECT_EQ(with_terminal({"-tc=addition", "--force-colors", "-nc"}).find("\x1b["),
+            std::string::npos);
+}
+
 TEST(CompatDoctest, RefusedReportsAndValuesSayWhy) {
   const struct {
     std::vector<std::string> args;
