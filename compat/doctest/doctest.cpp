@@ -7,11 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <limits>
-#include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -357,8 +354,8 @@ std::string exclusive_group_of(std::string_view description) {
 
 namespace {
 
-void run_body(void* test) {
-  static_cast<const TestCase*>(test)->function();
+void run_body(void* function) {
+  (*static_cast<TestFunction*>(function))();
 }
 
 // How a body ended that was not a failure raised by an assertion: its exception reported in
@@ -396,7 +393,8 @@ runner::data::TestResult run_test_case(const TestCase& test) {
   bool failed = false;
   try {
     try {
-      runner::detail::run_sections(&run_body, const_cast<TestCase*>(&test));
+      TestFunction body = test.function;
+      runner::detail::run_sections(&run_body, &body);
     } catch (report::failure::Failure&) {
       throw;
     } catch (abi::__forced_unwind&) {
