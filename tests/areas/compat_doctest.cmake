@@ -33,34 +33,6 @@ include(${doctest_DIR}/doctest.cmake)
 doctest_discover_tests(compat_doctest_provided_main TEST_PREFIX "CompatDoctestDiscovered."
                        ADD_LABELS 1)
 
-# The examples of the doctest section of docs/porting.md, compiled and run as written on the
-# front end: its code blocks, in order, make one program whose test cases all pass.
-set(porting_page ${PROJECT_SOURCE_DIR}/docs/porting.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${porting_page})
-file(READ ${porting_page} porting_text)
-string(FIND "${porting_text}" "\n## doctest\n" section_start)
-math(EXPR section_start "${section_start} + 1")
-string(SUBSTRING "${porting_text}" ${section_start} -1 porting_rest)
-string(SUBSTRING "${porting_rest}" 1 -1 porting_rest)
-string(FIND "${porting_rest}" "\n## " next_section)
-if(NOT next_section EQUAL -1)
-  string(SUBSTRING "${porting_rest}" 0 ${next_section} porting_rest)
-endif()
-set(porting_code "")
-while(TRUE)
-  string(FIND "${porting_rest}" "```cpp\n" block_start)
-  if(block_start EQUAL -1)
-    break()
-  endif()
-  math(EXPR block_start "${block_start} + 7")
-  string(SUBSTRING "${porting_rest}" ${block_start} -1 porting_rest)
-  string(FIND "${porting_rest}" "```" block_end)
-  string(SUBSTRING "${porting_rest}" 0 ${block_end} block)
-  string(APPEND porting_code "${block}")
-  string(SUBSTRING "${porting_rest}" ${block_end} -1 porting_rest)
-endwhile()
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/porting_doctest_example.cpp
-     CONTENT "${porting_code}" @ONLY)
-add_executable(porting_doctest_example ${CMAKE_CURRENT_BINARY_DIR}/porting_doctest_example.cpp)
-target_link_libraries(porting_doctest_example PRIVATE testrunner::doctest_main)
-add_test(NAME Docs.porting_doctest_example COMMAND porting_doctest_example)
+# The examples of the doctest section of docs/porting.md, on the front end.
+markdown_example(porting_doctest_example docs/porting.md SECTION doctest
+                 LINK testrunner::doctest_main)

@@ -39,30 +39,7 @@ target_link_libraries(unstable_fixture PRIVATE testrunner_unstable_features)
 e2e_test(registration_e2e_test registration_test
   PROGRAMS registered_fixture registered_duplicate unstable_fixture)
 
-# The examples of the README and of docs/writing-tests.md, compiled and run as written: the
-# code blocks of each page, in order, make one program whose tests all pass.
-function(markdown_example name page)
-  set(markdown ${PROJECT_SOURCE_DIR}/${page})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
-  file(READ ${markdown} text)
-  set(code "")
-  while(TRUE)
-    string(FIND "${text}" "```cpp\n" start)
-    if(start EQUAL -1)
-      break()
-    endif()
-    math(EXPR start "${start} + 7")
-    string(SUBSTRING "${text}" ${start} -1 text)
-    string(FIND "${text}" "```" end)
-    string(SUBSTRING "${text}" 0 ${end} block)
-    string(APPEND code "${block}")
-    string(SUBSTRING "${text}" ${end} -1 text)
-  endwhile()
-  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp CONTENT "${code}" @ONLY)
-  add_executable(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
-  target_link_libraries(${name} PRIVATE testrunner)
-  add_test(NAME Docs.${name} COMMAND ${name})
-endfunction()
+# The examples of the README and of docs/writing-tests.md, compiled and run as written.
 markdown_example(readme_example README.md)
 markdown_example(writing_tests_example docs/writing-tests.md)
 
