@@ -1,0 +1,22 @@
+# CMake's gtest_discover_tests registered, under its prefix, every test that the front-end
+# program lists (disabled ones among them, marked as such).
+execute_process(COMMAND ${CTEST} -N -R "^CompatGtestDiscovered\\."
+                WORKING_DIRECTORY ${BUILD} OUTPUT_VARIABLE listed RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed: ${status}")
+endif()
+string(REGEX MATCHALL "CompatGtestDiscovered\\.[^ \n]+" names "${listed}")
+set(expected
+  CompatGtestDiscovered.Plain.greets
+  CompatGtestDiscovered.Plain.DISABLED_later
+  CompatGtestDiscovered.Files.one
+  CompatGtestDiscovered.Files.two
+  CompatGtestDiscovered.Typed/0.constructs
+  CompatGtestDiscovered.Typed/1.constructs
+  CompatGtestDiscovered.Few/Numbers.positive/0
+  CompatGtestDiscovered.Few/Numbers.positive/1)
+list(SORT names)
+list(SORT expected)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "discovered: ${names}\nexpected: ${expected}")
+endif()

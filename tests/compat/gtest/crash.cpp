@@ -1,0 +1,21 @@
+// A test that crashes the process, beside tests that print: the crash names its test, and what
+// a test prints is shown only when it fails.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+TEST(Crash, segfaults) {
+  std::printf("about to crash\n");
+  std::fflush(stdout);
+  std::raise(SIGSEGV);
+}
+
+TEST(Capture, passing_prints) {
+  std::printf("printed by a passing test\n");
+}
+
+TEST(Capture, failing_prints) {
+  std::printf("printed by a failing test\n");
+  EXPECT_EQ(1, 2);
+}
