@@ -68,6 +68,9 @@ struct Registry {
   std::map<std::string, std::shared_ptr<SuiteState>, std::less<>> suite_states;
   std::shared_ptr<SuiteState> environment_state = std::make_shared<SuiteState>();
   bool suites_planned = false;
+  // Whether a test of the current run failed, for --gtest_fail_fast: the tests that start after
+  // it are skipped.
+  std::atomic<bool> failed_in_run{false};
   // The command line as read by InitGoogleTest.
   bool initialised = false;
   std::string program;
@@ -103,10 +106,10 @@ void report_result(ResultKind kind, const char* file, int line, const std::strin
     case ResultKind::Success:
       return;
     case ResultKind::Skip:
+      // A skip always says so, which tells it from a disabled test in the reports.
       if (running != nullptr)
         running->skipped = true;
-      throw runner::data::TestSkipped(message.empty() ? std::nullopt
-                                                      : std::optional<std::string>(message));
+      throw runner::data::TestSkipped(message.empty() ? std::string("skipped") : message);
     case ResultKind::NonFatal:
     case ResultKind::Fatal:
       break;
@@ -211,6 +214,7 @@ class Steps {
   }
 
   bool ended() const { return skipped_.has_value() || runner_failure_ != nullptr; }
+  bool runner_failed() const { return runner_failure_ != nullptr; }
 
   // Goes on with what ended the test, if anything did.
   void finish() {
@@ -245,6 +249,8 @@ runner::data::TestResult run_test(const TestInfo& info) {
   struct Leave {
     ~Leave() { running = nullptr; }
   } leave;
+  if (FLAGS_gtest_fail_fast && registry().failed_in_run)
+    throw runner::data::TestSkipped(std::string("an earlier test failed"));
   throw_if_skipped(registry().environment_state.get());
   throw_if_skipped(state_of_suite(info.spec().suite).get());
 
@@ -258,8 +264,14 @@ runner::data::TestResult run_test(const TestInfo& info) {
     steps.run([&] { TestAccess::tear_down(*test); }, "TearDown()");
     steps.run([&] { test.reset(); }, "the test fixture's destructor");
   }
+  runner::data::TestResult result = runner::detail::expectations_result();
+  if (!result.is_success() || steps.runner_failed())
+    registry().failed_in_run = true;
+  // A failure before a skip fails the test.
+  if (!result.is_success() && !steps.runner_failed())
+    return result;
   steps.finish();
-  return runner::detail::expectations_result();
+  return result;
 }
 
 // ---- Filters ----
@@ -720,6 +732,7 @@ void plan_suites() {
 }
 
 std::vector<runner::data::TestRecord> make_records(bool selecting) {
+  registry().failed_in_run = false;
   std::vector<runner::data::TestRecord> records;
   for (const Suite& suite : registry().suites) {
     for (const TestInfo* info : suite.tests) {

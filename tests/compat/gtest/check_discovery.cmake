@@ -6,15 +6,17 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest -N failed: ${status}")
 endif()
 string(REGEX MATCHALL "CompatGtestDiscovered\\.[^ \n]+" names "${listed}")
+# CMake names a disabled test without its prefix, a typed test by its type and a parameterised
+# one by its value, from the comments of the listing.
 set(expected
   CompatGtestDiscovered.Plain.greets
-  CompatGtestDiscovered.Plain.DISABLED_later
+  CompatGtestDiscovered.Plain.later
   CompatGtestDiscovered.Files.one
   CompatGtestDiscovered.Files.two
-  CompatGtestDiscovered.Typed/0.constructs
-  CompatGtestDiscovered.Typed/1.constructs
-  CompatGtestDiscovered.Few/Numbers.positive/0
-  CompatGtestDiscovered.Few/Numbers.positive/1)
+  CompatGtestDiscovered.Typed.constructs<int>
+  CompatGtestDiscovered.Typed.constructs<long>
+  CompatGtestDiscovered.Few/Numbers.positive/1
+  CompatGtestDiscovered.Few/Numbers.positive/2)
 list(SORT names)
 list(SORT expected)
 if(NOT names STREQUAL expected)
