@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "compat/gtest/main_init.h"
 #include "gtest/gtest.h"
-#include "main_init.h"
 #include "report/failure/expectations.h"
 #include "report/failure/failure.h"
 #include "runner/data/outcome.h"
