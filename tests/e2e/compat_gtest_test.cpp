@@ -276,8 +276,8 @@ TEST(CompatGtest, HelpNamesGoogleTestsFlagsAndTheRunnersOptions) {
 
 TEST(CompatGtest, CrashNamesTheTestAndOutputShowsOnlyForFailures) {
   const auto crash = testsupport::run(COMPAT_GTEST_CRASH_PATH, {});
-  EXPECT_EQ(crash.signal, 11);
-  EXPECT_NE(crash.err.find("error: test Crash.segfaults got signal 11 (SIGSEGV)"),
+  EXPECT_EQ(crash.signal, 6);
+  EXPECT_NE(crash.err.find("error: test Crash.aborts got signal 6 (SIGABRT)"),
             std::string::npos)
       << crash.err;
   const auto r = testsupport::run(COMPAT_GTEST_CRASH_PATH, {"--gtest_filter=Capture.*"});

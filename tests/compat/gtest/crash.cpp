@@ -2,13 +2,14 @@
 // a test prints is shown only when it fails.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
-TEST(Crash, segfaults) {
+// Aborts rather than faults: sanitizers keep SIGSEGV for themselves.
+TEST(Crash, aborts) {
   std::printf("about to crash\n");
   std::fflush(stdout);
-  std::raise(SIGSEGV);
+  std::abort();
 }
 
 TEST(Capture, passing_prints) {
