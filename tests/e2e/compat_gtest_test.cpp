@@ -187,6 +187,7 @@ TEST(CompatGtest, ListingIsGoogleTests) {
             "Files.\n"
             "  one\n"
             "  two\n"
+            "  three\n"
             "Few/Numbers.\n"
             "  positive/0  # GetParam() = 1\n"
             "  positive/1  # GetParam() = 2\n");
@@ -201,6 +202,13 @@ TEST(CompatGtest, InitGoogleTestLeavesTheProgramsOwnArguments) {
   // Terse output, one mark per test: Plain.greets ran and Plain.DISABLED_later was ignored.
   EXPECT_NE(r.out.find("running 2 tests"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 passed; 0 failed; 1 ignored"), std::string::npos) << r.out;
+}
+
+TEST(CompatGtest, AFixturesExclusiveGroupKeepsItsTestsApart) {
+  const auto r = testsupport::run(COMPAT_GTEST_OWN_MAIN_PATH,
+                                  {"--gtest_filter=Files.*", "--test-threads", "3"});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("3 passed; 0 failed"), std::string::npos) << r.out;
 }
 
 TEST(CompatGtest, RunFlags) {
@@ -277,8 +285,7 @@ TEST(CompatGtest, HelpNamesGoogleTestsFlagsAndTheRunnersOptions) {
 TEST(CompatGtest, CrashNamesTheTestAndOutputShowsOnlyForFailures) {
   const auto crash = testsupport::run(COMPAT_GTEST_CRASH_PATH, {});
   EXPECT_EQ(crash.signal, 6);
-  EXPECT_NE(crash.err.find("error: test Crash.aborts got signal 6 (SIGABRT)"),
-            std::string::npos)
+  EXPECT_NE(crash.err.find("error: test Crash.aborts got signal 6 (SIGABRT)"), std::string::npos)
       << crash.err;
   const auto r = testsupport::run(COMPAT_GTEST_CRASH_PATH, {"--gtest_filter=Capture.*"});
   EXPECT_EQ(r.exit_code, 101);

@@ -160,6 +160,9 @@ TEST(Exceptions, hold) {
   EXPECT_ANY_THROW(throws_range());
   EXPECT_NO_THROW(quiet());
   ASSERT_THROW({ throw 3; }, int);
+  // Assertions nested in another's statement.
+  EXPECT_NO_THROW(EXPECT_THROW(throws_range(), std::out_of_range));
+  EXPECT_NO_FATAL_FAILURE(ASSERT_TRUE(positive(1)));
 }
 
 TEST(Exceptions, throw_of_other_type_fails) {

@@ -13,6 +13,7 @@ set(expected
   CompatGtestDiscovered.Plain.later
   CompatGtestDiscovered.Files.one
   CompatGtestDiscovered.Files.two
+  CompatGtestDiscovered.Files.three
   CompatGtestDiscovered.Typed.constructs<int>
   CompatGtestDiscovered.Typed.constructs<long>
   CompatGtestDiscovered.Few/Numbers.positive/1

@@ -2,9 +2,12 @@
 // InitGoogleTest took GoogleTest's and the runner's. Every test passes (or is disabled).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -38,18 +41,31 @@ TYPED_TEST(Typed, constructs) {
   EXPECT_EQ(value, TypeParam{});
 }
 
-// The runner's exclusive group, a member that means nothing to GoogleTest.
+// The runner's exclusive group, a member that means nothing to GoogleTest: its tests never run
+// at the same time.
 class Files : public testing::Test {
  public:
   static constexpr const char* testrunner_exclusive_group = "files";
+
+ protected:
+  void SetUp() override { EXPECT_EQ(++inside, 1) << "another test of the group is running"; }
+  void TearDown() override { --inside; }
+  void hold() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+
+  static std::atomic<int> inside;
 };
+std::atomic<int> Files::inside{0};
 
 TEST_F(Files, one) {
-  SUCCEED();
+  hold();
 }
 
 TEST_F(Files, two) {
-  SUCCEED();
+  hold();
+}
+
+TEST_F(Files, three) {
+  hold();
 }
 
 int main(int argc, char** argv) {

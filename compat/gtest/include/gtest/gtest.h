@@ -1060,17 +1060,24 @@ AssertionResult DoubleLE(const char* e1, const char* e2, double v1, double v2);
 #define GTEST_SUCCEED() SUCCEED()
 #define GTEST_SKIP() GTEST_SKIP_("")
 
-#define GTEST_ASSERT_(expression, on_failure)                     \
-  GTEST_AMBIGUOUS_ELSE_BLOCKER_                                   \
-  if (const ::testing::AssertionResult gtest_ar = (expression)) { \
-  } else                                                          \
-    on_failure(gtest_ar.failure_message())
+// Each macro's variable has a name of its own, so that assertions nested in another's statement
+// shadow nothing.
+#define GTEST_ASSERT_(expression, on_failure) \
+  GTEST_DETAIL_ASSERT_(GTEST_CONCAT_TOKEN_(gtest_ar_, __COUNTER__), expression, on_failure)
+#define GTEST_DETAIL_ASSERT_(id, expression, on_failure)    \
+  GTEST_AMBIGUOUS_ELSE_BLOCKER_                             \
+  if (const ::testing::AssertionResult id = (expression)) { \
+  } else                                                    \
+    on_failure(id.failure_message())
 
-#define GTEST_TEST_BOOLEAN_(condition, text, actual, expected, on_failure)                  \
-  GTEST_AMBIGUOUS_ELSE_BLOCKER_                                                             \
-  if (const ::testing::AssertionResult gtest_ar_ = ::testing::AssertionResult(condition)) { \
-  } else                                                                                    \
-    on_failure(::testing::internal::bool_failure_message(gtest_ar_, text, #actual, #expected))
+#define GTEST_TEST_BOOLEAN_(condition, text, actual, expected, on_failure)                    \
+  GTEST_DETAIL_BOOLEAN_(GTEST_CONCAT_TOKEN_(gtest_ar_, __COUNTER__), condition, text, actual, \
+                        expected, on_failure)
+#define GTEST_DETAIL_BOOLEAN_(id, condition, text, actual, expected, on_failure)     \
+  GTEST_AMBIGUOUS_ELSE_BLOCKER_                                                      \
+  if (const ::testing::AssertionResult id = ::testing::AssertionResult(condition)) { \
+  } else                                                                             \
+    on_failure(::testing::internal::bool_failure_message(id, text, #actual, #expected))
 
 #define EXPECT_TRUE(condition) \
   GTEST_TEST_BOOLEAN_(condition, #condition, false, true, GTEST_NONFATAL_FAILURE_)
@@ -1176,11 +1183,13 @@ AssertionResult DoubleLE(const char* e1, const char* e2, double v1, double v2);
 #define ASSERT_NEAR(v1, v2, abs_error) \
   ASSERT_PRED_FORMAT3(::testing::internal::DoubleNearPredFormat, v1, v2, abs_error)
 
-#define GTEST_DETAIL_MESSAGE_CHECK(outcome, on_failure)               \
-  GTEST_AMBIGUOUS_ELSE_BLOCKER_                                       \
-  if (const ::std::string gtest_msg = (outcome); gtest_msg.empty()) { \
-  } else                                                              \
-    on_failure(gtest_msg)
+#define GTEST_DETAIL_MESSAGE_CHECK(outcome, on_failure) \
+  GTEST_DETAIL_MESSAGE_CHECK_(GTEST_CONCAT_TOKEN_(gtest_msg_, __COUNTER__), outcome, on_failure)
+#define GTEST_DETAIL_MESSAGE_CHECK_(id, outcome, on_failure) \
+  GTEST_AMBIGUOUS_ELSE_BLOCKER_                              \
+  if (const ::std::string id = (outcome); id.empty()) {      \
+  } else                                                     \
+    on_failure(id)
 
 #define GTEST_DETAIL_THROW(statement, exception, on_failure)                                     \
   GTEST_DETAIL_MESSAGE_CHECK(                                                                    \
