@@ -267,4 +267,29 @@ bool perfect_matching(const std::vector<std::vector<bool>>& can_match, std::size
   return true;
 }
 
+std::string matcher_description(const char* name, const std::string& written, bool negation,
+                                const std::vector<std::string>& parameters) {
+  std::string text = written;
+  if (text.empty()) {
+    // "IsDivisibleBy" reads "is divisible by", then the parameters.
+    for (const char* c = name; *c != '\0'; ++c) {
+      const auto letter = static_cast<unsigned char>(*c);
+      if (std::isupper(letter) && c != name)
+        text += ' ';
+      text += static_cast<char>(std::tolower(letter));
+    }
+    if (parameters.size() == 1) {
+      text += " " + parameters[0];
+    } else if (!parameters.empty()) {
+      text += " (";
+      for (std::size_t i = 0; i < parameters.size(); ++i)
+        text += (i == 0 ? "" : ", ") + parameters[i];
+      text += ")";
+    }
+    if (negation)
+      text = "not (" + text + ")";
+  }
+  return text;
+}
+
 }  // namespace testing::internal

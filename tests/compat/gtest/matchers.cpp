@@ -56,7 +56,37 @@ struct Account {
   int Balance() const { return balance; }
 };
 
+MATCHER(IsEven, "") {
+  return arg % 2 == 0;
+}
+
+MATCHER_P(IsDivisibleBy, n, "") {
+  return arg % n == 0;
+}
+
+MATCHER_P2(IsBetween, low, high,
+           std::string(negation ? "isn't" : "is") + " between " + testing::PrintToString(low) +
+               " and " + testing::PrintToString(high)) {
+  *result_listener << "which is " << (arg - low) << " above the low end";
+  return low <= arg && arg <= high;
+}
+
 }  // namespace
+
+TEST(Matchers, own_matchers_hold) {
+  EXPECT_THAT(4, IsEven());
+  EXPECT_THAT(9, IsDivisibleBy(3));
+  EXPECT_THAT(5, IsBetween(1, 9));
+  EXPECT_THAT(5, Not(IsEven()));
+}
+
+TEST(Matchers, own_matcher_fails) {
+  EXPECT_THAT(7, IsDivisibleBy(2));
+}
+
+TEST(Matchers, own_matcher_with_description_fails) {
+  EXPECT_THAT(12, IsBetween(1, 9));
+}
 
 TEST(Matchers, comparisons_hold) {
   EXPECT_THAT(3, Eq(3));

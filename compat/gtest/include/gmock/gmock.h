@@ -5,8 +5,9 @@
 //   Expected: starts with "quill"
 //     Actual: "pen"
 //
-// Mock objects (MOCK_METHOD, EXPECT_CALL, ON_CALL) are not part of this front end: using one
-// fails to compile, saying so. See docs/porting.md.
+// MATCHER, MATCHER_P and MATCHER_P2 define matchers of one's own. Mock objects (MOCK_METHOD,
+// EXPECT_CALL, ON_CALL) are not part of this front end: using one fails to compile, saying so.
+// See docs/porting.md.
 #pragma once
 
 #include <cmath>
@@ -1111,7 +1112,106 @@ auto Matches(const M& m) {
   };
 }
 
+// GoogleMock's start reads the same flags as GoogleTest's.
+inline void InitGoogleMock(int* argc, char** argv) {
+  InitGoogleTest(argc, argv);
+}
+inline void InitGoogleMock() {
+  InitGoogleTest();
+}
+
+namespace internal {
+
+// A MATCHER's description: the one written, or its name in words ("IsEven" is "is even"),
+// followed by its parameters.
+std::string matcher_description(const char* name, const std::string& written, bool negation,
+                                const std::vector<std::string>& parameters);
+
+}  // namespace internal
+
 }  // namespace testing
+
+// MATCHER(name, description) { body using arg }, and the forms with one or two parameters.
+#define MATCHER(name, description)                                                       \
+  class name##Matcher {                                                                  \
+   public:                                                                               \
+    template <class arg_type>                                                            \
+    bool MatchAndExplain(const arg_type& arg,                                            \
+                         ::testing::MatchResultListener* result_listener) const;         \
+    void DescribeTo(::std::ostream* out) const { *out << describe(false); }              \
+    void DescribeNegationTo(::std::ostream* out) const { *out << describe(true); }       \
+                                                                                         \
+   private:                                                                              \
+    ::std::string describe([[maybe_unused]] bool negation) const {                       \
+      return ::testing::internal::matcher_description(#name, description, negation, {}); \
+    }                                                                                    \
+  };                                                                                     \
+  [[maybe_unused]] inline name##Matcher name() {                                         \
+    return {};                                                                           \
+  }                                                                                      \
+  template <class arg_type>                                                              \
+  bool name##Matcher::MatchAndExplain(                                                   \
+      [[maybe_unused]] const arg_type& arg,                                              \
+      [[maybe_unused]] ::testing::MatchResultListener* result_listener) const
+
+#define MATCHER_P(name, p0, description)                                               \
+  template <class p0##_type>                                                           \
+  class name##MatcherP {                                                               \
+   public:                                                                             \
+    explicit name##MatcherP(p0##_type gtest_p0) : p0(::std::move(gtest_p0)) {}         \
+    template <class arg_type>                                                          \
+    bool MatchAndExplain(const arg_type& arg,                                          \
+                         ::testing::MatchResultListener* result_listener) const;       \
+    void DescribeTo(::std::ostream* out) const { *out << describe(false); }            \
+    void DescribeNegationTo(::std::ostream* out) const { *out << describe(true); }     \
+    p0##_type p0;                                                                      \
+                                                                                       \
+   private:                                                                            \
+    ::std::string describe([[maybe_unused]] bool negation) const {                     \
+      return ::testing::internal::matcher_description(#name, description, negation,    \
+                                                      {::testing::PrintToString(p0)}); \
+    }                                                                                  \
+  };                                                                                   \
+  template <class p0##_type>                                                           \
+  name##MatcherP<p0##_type> name(p0##_type p0) {                                       \
+    return name##MatcherP<p0##_type>(::std::move(p0));                                 \
+  }                                                                                    \
+  template <class p0##_type>                                                           \
+  template <class arg_type>                                                            \
+  bool name##MatcherP<p0##_type>::MatchAndExplain(                                     \
+      [[maybe_unused]] const arg_type& arg,                                            \
+      [[maybe_unused]] ::testing::MatchResultListener* result_listener) const
+
+#define MATCHER_P2(name, p0, p1, description)                                       \
+  template <class p0##_type, class p1##_type>                                       \
+  class name##MatcherP2 {                                                           \
+   public:                                                                          \
+    name##MatcherP2(p0##_type gtest_p0, p1##_type gtest_p1)                         \
+        : p0(::std::move(gtest_p0)), p1(::std::move(gtest_p1)) {}                   \
+    template <class arg_type>                                                       \
+    bool MatchAndExplain(const arg_type& arg,                                       \
+                         ::testing::MatchResultListener* result_listener) const;    \
+    void DescribeTo(::std::ostream* out) const { *out << describe(false); }         \
+    void DescribeNegationTo(::std::ostream* out) const { *out << describe(true); }  \
+    p0##_type p0;                                                                   \
+    p1##_type p1;                                                                   \
+                                                                                    \
+   private:                                                                         \
+    ::std::string describe([[maybe_unused]] bool negation) const {                  \
+      return ::testing::internal::matcher_description(                              \
+          #name, description, negation,                                             \
+          {::testing::PrintToString(p0), ::testing::PrintToString(p1)});            \
+    }                                                                               \
+  };                                                                                \
+  template <class p0##_type, class p1##_type>                                       \
+  name##MatcherP2<p0##_type, p1##_type> name(p0##_type p0, p1##_type p1) {          \
+    return name##MatcherP2<p0##_type, p1##_type>(::std::move(p0), ::std::move(p1)); \
+  }                                                                                 \
+  template <class p0##_type, class p1##_type>                                       \
+  template <class arg_type>                                                         \
+  bool name##MatcherP2<p0##_type, p1##_type>::MatchAndExplain(                      \
+      [[maybe_unused]] const arg_type& arg,                                         \
+      [[maybe_unused]] ::testing::MatchResultListener* result_listener) const
 
 #define EXPECT_THAT(value, matcher) \
   EXPECT_PRED_FORMAT1(::testing::internal::formatter_of(matcher), value)

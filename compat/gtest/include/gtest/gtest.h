@@ -430,10 +430,11 @@ class ParamSuite : public ParamSuiteBase {
     }
     for (const auto& pattern : patterns_) {
       for (const auto& instantiation : made) {
-        for (const auto& [param_name, value] : instantiation.params) {
+        for (const auto& param : instantiation.params) {
+          const std::shared_ptr<const P>& value = param.second;
           TestSpec spec;
           spec.suite = instantiation.prefix.empty() ? name() : instantiation.prefix + "/" + name();
-          spec.name = pattern.name + "/" + param_name;
+          spec.name = pattern.name + "/" + param.first;
           spec.value_param = PrintToString(*value);
           spec.has_value_param = true;
           spec.file = pattern.file;
