@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compat/gtest/main_init.h"
+#include "gtest/gtest-spi.h"
 #include "gtest/gtest.h"
 #include "report/failure/expectations.h"
 #include "report/failure/failure.h"
@@ -163,6 +164,19 @@ ParamSuiteBase& param_suite(const std::string& name,
   }
   r.param_suites.push_back(make());
   return *r.param_suites.back();
+}
+
+ExpectedFailures::ExpectedFailures(const char* substring, const char* file, int line)
+    : fatal_(fatal_failure_count()),
+      nonfatal_(nonfatal_failure_count()),
+      expect_(substring == nullptr ? std::string() : std::string(substring),
+              {kept(file), static_cast<std::uint32_t>(line < 0 ? 0 : line), 1}) {}
+
+ExpectedFailures::~ExpectedFailures() {
+  if (running != nullptr) {
+    running->fatal = fatal_;
+    running->nonfatal = nonfatal_;
+  }
 }
 
 struct TestAccess {

@@ -1,4 +1,5 @@
 // Every assertion of GoogleTest, in tests that pass and tests that fail (names ending in _fails).
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -261,4 +262,25 @@ TEST(Messages, message_builds_text) {
   EXPECT_EQ(testing::PrintToString(std::vector<int>{1, 2, 3}), "{ 1, 2, 3 }");
   EXPECT_EQ(testing::PrintToString(std::map<int, char>{{1, 'a'}}), "{ (1, 'a' (97, 0x61)) }");
   EXPECT_EQ(testing::PrintToString(Point{3, 4}), "Point(3, 4)");
+}
+
+namespace {
+
+void fails_fatally() {
+  FAIL() << "deliberately";
+}
+void fails_softly() {
+  ADD_FAILURE() << "softly";
+}
+
+}  // namespace
+
+TEST(Spi, expected_failures_hold) {
+  EXPECT_FATAL_FAILURE(fails_fatally(), "deliberately");
+  EXPECT_NONFATAL_FAILURE(fails_softly(), "softly");
+  EXPECT_FALSE(HasFailure());
+}
+
+TEST(Spi, missing_failure_fails) {
+  EXPECT_NONFATAL_FAILURE(SUCCEED(), "anything");
 }
