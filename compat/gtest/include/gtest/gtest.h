@@ -319,14 +319,6 @@ class ParamGenerator {
 
 namespace internal {
 
-template <class T>
-struct as_generator {
-  template <class X>
-  static ParamGenerator<T> from(const X& x) {
-    return ParamGenerator<T>(x);
-  }
-};
-
 // Values(a, b, ...): values of any types, converted to the suite's parameter type.
 template <class... Ts>
 class ValueArray {
@@ -831,15 +823,12 @@ std::string death_outcome(runner::DeathExpectation expectation, const std::strin
   return {};
 }
 
+// A death test's pattern, given as a C string (null: none) or a std::string.
 inline std::string regex_text(const std::string& pattern) {
   return pattern;
 }
 inline std::string regex_text(const char* pattern) {
   return pattern == nullptr ? std::string() : std::string(pattern);
-}
-template <class R>
-auto regex_text(const R& pattern) -> decltype(std::string(pattern.pattern())) {
-  return pattern.pattern();
 }
 
 }  // namespace internal
