@@ -117,7 +117,9 @@ void start_up(int argc, char** argv, char**) {
 
 std::vector<std::string> process_arguments() {
   std::vector<std::string> arguments;
-  for (int i = 0; i < saved_argc; ++i)
+  // A front end's InitGoogleTest-like start removes what it read from argv and ends the rest
+  // with a null entry.
+  for (int i = 0; i < saved_argc && saved_argv[i] != nullptr; ++i)
     arguments.emplace_back(saved_argv[i]);
   return arguments;
 }

@@ -1,7 +1,9 @@
 #include "runner/run/set_up.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,7 +41,11 @@ std::span<const SharedSetUp* const> entries(const SharedSetUp* const* start,
 // One shared set-up during a run. Its mutex is held while it sets up or tears down, so that the
 // tests that need it wait until it is ready.
 struct Shared {
-  const SharedSetUp* registration = nullptr;
+  // What to run: a linked registration's functions, or a run-time one's.
+  std::function<void()> set_up;
+  std::function<void()> tear_down;
+  std::string source_file;
+  std::uint32_t line = 0;
   std::string what;  // "suite Database", "environment Server"
   std::mutex mutex;
   enum class Phase { Pending, Ready, Failed, TornDown } phase = Phase::Pending;
@@ -48,7 +54,7 @@ struct Shared {
 };
 
 struct Plan {
-  std::vector<std::unique_ptr<Shared>> environments;  // in the order of their names
+  std::vector<std::unique_ptr<Shared>> environments;  // linked ones by name, then run-time ones
   std::vector<std::unique_ptr<Shared>> suites;
   std::map<std::string, Shared*, std::less<>> suite_of_test;
 };
@@ -58,6 +64,39 @@ struct Plan {
 Plan& plan() {
   static Plan* shared = new Plan;
   return *shared;
+}
+
+// What front ends registered at run time, on the main thread before their runs.
+struct RunTimeRegistrations {
+  std::vector<RunTimeSetUp> environments;
+  std::map<std::string, std::shared_ptr<const RunTimeSetUp>, std::less<>> suite_of_test;
+};
+
+RunTimeRegistrations& run_time() {
+  static RunTimeRegistrations* registered = new RunTimeRegistrations;
+  return *registered;
+}
+
+std::unique_ptr<Shared> shared_of(const SharedSetUp& entry, std::string what) {
+  auto state = std::make_unique<Shared>();
+  if (entry.set_up != nullptr)
+    state->set_up = entry.set_up;
+  if (entry.tear_down != nullptr)
+    state->tear_down = entry.tear_down;
+  state->source_file = entry.source_file;
+  state->line = entry.line;
+  state->what = std::move(what);
+  return state;
+}
+
+std::unique_ptr<Shared> shared_of(const RunTimeSetUp& entry, std::string what) {
+  auto state = std::make_unique<Shared>();
+  state->set_up = entry.set_up;
+  state->tear_down = entry.tear_down;
+  state->source_file = entry.source_file;
+  state->line = entry.line;
+  state->what = std::move(what);
+  return state;
 }
 
 report::failure::SourceLocation place_of(const data::TestDescription& test) {
@@ -99,9 +138,9 @@ void enter(Shared& shared, const data::TestDescription& test) {
   }
   if (shared.phase == Shared::Phase::Ready)
     return;
-  if (shared.registration->set_up != nullptr) {
+  if (shared.set_up) {
     try {
-      shared.registration->set_up();
+      shared.set_up();
     } catch (...) {
       shared.phase = Shared::Phase::Failed;
       shared.failure = reason_of_current_exception();
@@ -117,10 +156,10 @@ void leave(Shared& shared, const data::TestDescription& test) {
   if (shared.remaining == 0 || --shared.remaining != 0 || shared.phase != Shared::Phase::Ready)
     return;
   shared.phase = Shared::Phase::TornDown;
-  if (shared.registration->tear_down == nullptr)
+  if (!shared.tear_down)
     return;
   try {
-    shared.registration->tear_down();
+    shared.tear_down();
   } catch (...) {
     lock.unlock();
     raise_step_failure("tear-down", shared, test);
@@ -148,11 +187,12 @@ void plan_shared_set_ups(std::span<const data::TestDescription* const> runnable)
             });
   if (!runnable.empty()) {
     for (const SharedSetUp* entry : environments) {
-      auto state = std::make_unique<Shared>();
-      state->registration = entry;
-      state->what = "environment " + std::string(entry->name);
-      state->remaining = runnable.size();
-      shared.environments.push_back(std::move(state));
+      shared.environments.push_back(shared_of(*entry, "environment " + std::string(entry->name)));
+      shared.environments.back()->remaining = runnable.size();
+    }
+    for (const RunTimeSetUp& entry : run_time().environments) {
+      shared.environments.push_back(shared_of(entry, "environment " + entry.name));
+      shared.environments.back()->remaining = runnable.size();
     }
   }
   // The suites that set up or tear down, by name, and which of their tests run.
@@ -162,20 +202,41 @@ void plan_shared_set_ups(std::span<const data::TestDescription* const> runnable)
       suite_of_member.emplace(entry->test_name, entry);
   }
   std::map<std::string, Shared*, std::less<>> by_suite;
+  std::map<const RunTimeSetUp*, Shared*> by_run_time_suite;
+  const auto& run_time_members = run_time().suite_of_test;
   for (const data::TestDescription* test : runnable) {
-    const auto member = suite_of_member.find(test->name.view());
-    if (member == suite_of_member.end())
+    Shared* state = nullptr;
+    if (const auto member = suite_of_member.find(test->name.view());
+        member != suite_of_member.end()) {
+      Shared*& linked = by_suite[member->second->name];
+      if (linked == nullptr) {
+        shared.suites.push_back(
+            shared_of(*member->second, "suite " + std::string(member->second->name)));
+        linked = shared.suites.back().get();
+      }
+      state = linked;
+    } else if (const auto found = run_time_members.find(test->name.view());
+               found != run_time_members.end()) {
+      Shared*& made = by_run_time_suite[found->second.get()];
+      if (made == nullptr) {
+        shared.suites.push_back(shared_of(*found->second, "suite " + found->second->name));
+        made = shared.suites.back().get();
+      }
+      state = made;
+    } else {
       continue;
-    Shared*& state = by_suite[member->second->name];
-    if (state == nullptr) {
-      shared.suites.push_back(std::make_unique<Shared>());
-      state = shared.suites.back().get();
-      state->registration = member->second;
-      state->what = "suite " + std::string(member->second->name);
     }
     ++state->remaining;
     shared.suite_of_test.emplace(test->name.str(), state);
   }
+}
+
+void add_environment(RunTimeSetUp environment) {
+  run_time().environments.push_back(std::move(environment));
+}
+
+void add_suite_member(std::string test_name, std::shared_ptr<const RunTimeSetUp> suite) {
+  run_time().suite_of_test.insert_or_assign(std::move(test_name), std::move(suite));
 }
 
 void enter_shared_set_ups(const data::TestDescription& test) {
@@ -214,17 +275,16 @@ void finish_shared_set_ups() {
     in_order.push_back(environment->get());
   for (Shared* state : in_order) {
     std::lock_guard lock(state->mutex);
-    if (state->phase != Shared::Phase::Ready || state->registration->tear_down == nullptr)
+    if (state->phase != Shared::Phase::Ready || !state->tear_down)
       continue;
     state->phase = Shared::Phase::TornDown;
     try {
-      state->registration->tear_down();
+      state->tear_down();
     } catch (report::failure::Failure&) {
       // Reported when it was raised.
     } catch (...) {
-      report::failure::report_foreign_failure(
-          report::failure::payload_of_current_exception(),
-          {state->registration->source_file, state->registration->line, 1});
+      report::failure::report_foreign_failure(report::failure::payload_of_current_exception(),
+                                              {state->source_file, state->line, 1});
     }
   }
 }

@@ -3,7 +3,11 @@
 // wait, and torn down by the last one, after its call.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
+#include <string>
 
 #include "runner/data/record.h"
 
@@ -21,6 +25,23 @@ void enter_shared_set_ups(const data::TestDescription& test);
 // and the last test of the run the environments, in reverse order. A tear-down that fails
 // raises a failure that says so, once the others have run.
 void leave_shared_set_ups(const data::TestDescription& test);
+
+// A shared set-up made at run time, by a front end whose suites and environments exist only
+// once the program runs: either step may be left empty.
+struct RunTimeSetUp {
+  std::string name;  // the suite's or the environment's, as reports say it
+  std::string source_file;
+  std::uint32_t line = 0;
+  std::function<void()> set_up;
+  std::function<void()> tear_down;
+};
+
+// An environment of every run from now on: set up after the linked ones, in the order they were
+// added, and torn down in reverse.
+void add_environment(RunTimeSetUp environment);
+
+// The test of that name belongs to the suite; the tests given one suite object share its set-up.
+void add_suite_member(std::string test_name, std::shared_ptr<const RunTimeSetUp> suite);
 
 // After the run: tears down what is still set up because a test that needed it never ended its
 // call. A failure there is reported, and the run goes on.
