@@ -30,33 +30,6 @@ add_test(NAME CompatGtest.DiscoveryRegistersAndRunsEveryTest
           -DCTEST=${CMAKE_CTEST_COMMAND}
           -P ${PROJECT_SOURCE_DIR}/tests/compat/gtest/check_discovery.cmake)
 
-# The GoogleTest section of docs/porting.md, compiled and run as written: its code blocks, in
-# order, make one program whose tests all pass.
-function(compat_gtest_porting_example)
-  set(page ${PROJECT_SOURCE_DIR}/docs/porting.md)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
-  file(READ ${page} text)
-  string(FIND "${text}" "## GoogleTest\n" start)
-  string(SUBSTRING "${text}" ${start} -1 text)
-  string(FIND "${text}" "\n## " end)
-  string(SUBSTRING "${text}" 14 ${end} text)
-  set(code "")
-  while(TRUE)
-    string(FIND "${text}" "```cpp\n" at)
-    if(at EQUAL -1)
-      break()
-    endif()
-    math(EXPR at "${at} + 7")
-    string(SUBSTRING "${text}" ${at} -1 text)
-    string(FIND "${text}" "```" stop)
-    string(SUBSTRING "${text}" 0 ${stop} part)
-    string(APPEND code "${part}")
-    string(SUBSTRING "${text}" ${stop} -1 text)
-  endwhile()
-  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/porting_gtest_example.cpp CONTENT "${code}"
-       @ONLY)
-  add_executable(porting_gtest_example ${CMAKE_CURRENT_BINARY_DIR}/porting_gtest_example.cpp)
-  target_link_libraries(porting_gtest_example PRIVATE testrunner::gtest_main)
-  add_test(NAME Docs.porting_gtest_example COMMAND porting_gtest_example)
-endfunction()
-compat_gtest_porting_example()
+# The examples of the GoogleTest section of docs/porting.md, on the front end.
+markdown_example(porting_gtest_example docs/porting.md SECTION GoogleTest
+                 LINK testrunner::gtest_main)
