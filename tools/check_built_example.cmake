@@ -18,17 +18,22 @@ function(configure_example source binary)
   endif()
 endfunction()
 
+# Builds the project configured in BINARY.
+function(build_example binary)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${binary} -j ${cores} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "building ${binary} failed:\n${output}")
+  endif()
+endfunction()
+
 # Builds the example in BINARY and checks its program example_tests: its tests pass, run
 # directly and as the CTest tests that testrunner_discover_tests registered; its failing test
 # names its source relative to the example's root, and a failure that the runner raises itself
 # names a source relative to the runner's root. The output of the failing test is left in
 # `out_var` for further checks.
 function(check_built_example binary out_var)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${binary} -j ${cores} RESULT_VARIABLE status
-                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "building the example failed:\n${output}")
-  endif()
+  build_example(${binary})
 
   execute_process(COMMAND ${binary}/example_tests RESULT_VARIABLE status OUTPUT_VARIABLE out)
   if(NOT status EQUAL 0 OR NOT out MATCHES "test result: ok\\. 4 passed; 0 failed; 1 ignored")
