@@ -914,39 +914,31 @@ AssertionResult DoubleLE(const char* e1, const char* e2, double v1, double v2);
   case 0:                             \
   default:
 
-#define GTEST_DETAIL_TEST(suite, name, parent)                                           \
-  static_assert(sizeof(#suite) > 1, "the test suite's name must not be empty");          \
-  static_assert(sizeof(#name) > 1, "the test's name must not be empty");                 \
-  class GTEST_TEST_CLASS_NAME_(suite, name) : public parent {                            \
-   public:                                                                               \
-    GTEST_TEST_CLASS_NAME_(suite, name)() = default;                                     \
-                                                                                         \
-   private:                                                                              \
-    void TestBody() override;                                                            \
-    static const bool gtest_registered_;                                                 \
-  };                                                                                     \
-  const bool GTEST_TEST_CLASS_NAME_(suite, name)::gtest_registered_ =                    \
-      ::testing::internal::register_simple<parent, GTEST_TEST_CLASS_NAME_(suite, name)>( \
-          #suite, #name, __FILE__, __LINE__, GTEST_DETAIL_DEFAULT_GROUP);                \
+// A test's class, derived from `parent`, registered by `registrar` when the program starts.
+#define GTEST_DETAIL_TEST_CLASS(suite, name, parent, registrar)                    \
+  class GTEST_TEST_CLASS_NAME_(suite, name) : public parent {                      \
+   public:                                                                         \
+    GTEST_TEST_CLASS_NAME_(suite, name)() = default;                               \
+                                                                                   \
+   private:                                                                        \
+    void TestBody() override;                                                      \
+    static const bool gtest_registered_;                                           \
+  };                                                                               \
+  const bool GTEST_TEST_CLASS_NAME_(suite, name)::gtest_registered_ =              \
+      ::testing::internal::registrar<parent, GTEST_TEST_CLASS_NAME_(suite, name)>( \
+          #suite, #name, __FILE__, __LINE__, GTEST_DETAIL_DEFAULT_GROUP);          \
   void GTEST_TEST_CLASS_NAME_(suite, name)::TestBody()
+
+#define GTEST_DETAIL_TEST(suite, name, parent)                                  \
+  static_assert(sizeof(#suite) > 1, "the test suite's name must not be empty"); \
+  static_assert(sizeof(#name) > 1, "the test's name must not be empty");        \
+  GTEST_DETAIL_TEST_CLASS(suite, name, parent, register_simple)
 
 #define GTEST_TEST(suite, name) GTEST_DETAIL_TEST(suite, name, ::testing::Test)
 #define TEST(suite, name) GTEST_TEST(suite, name)
 #define TEST_F(fixture, name) GTEST_DETAIL_TEST(fixture, name, fixture)
 
-#define TEST_P(suite, name)                                                                    \
-  class GTEST_TEST_CLASS_NAME_(suite, name) : public suite {                                   \
-   public:                                                                                     \
-    GTEST_TEST_CLASS_NAME_(suite, name)() = default;                                           \
-                                                                                               \
-   private:                                                                                    \
-    void TestBody() override;                                                                  \
-    static const bool gtest_registered_;                                                       \
-  };                                                                                           \
-  const bool GTEST_TEST_CLASS_NAME_(suite, name)::gtest_registered_ =                          \
-      ::testing::internal::register_param_pattern<suite, GTEST_TEST_CLASS_NAME_(suite, name)>( \
-          #suite, #name, __FILE__, __LINE__, GTEST_DETAIL_DEFAULT_GROUP);                      \
-  void GTEST_TEST_CLASS_NAME_(suite, name)::TestBody()
+#define TEST_P(suite, name) GTEST_DETAIL_TEST_CLASS(suite, name, suite, register_param_pattern)
 
 #define GTEST_DETAIL_FIRST(first, ...) first
 #define GTEST_DETAIL_SECOND(first, second, ...) second
