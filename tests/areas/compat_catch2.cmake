@@ -1,0 +1,47 @@
+# The Catch2 front end. Each test file here is built twice, against the front end and against
+# the installed Catch2 2.13, and the end-to-end test compares the outcome of every test case;
+# the v3-header files build against the front end only. The cxxopts suite (third-party code,
+# copied unchanged) runs under CTest in parallel and serially, and Catch2's own CMake discovery
+# registers the tests of a front-end program.
+find_package(Catch2 2 REQUIRED)
+include(${Catch2_DIR}/Catch.cmake)
+find_path(CATCH2_SINGLE_HEADER_DIR catch.hpp PATH_SUFFIXES catch2 REQUIRED)
+
+# Code that is not ours, and the real framework's macros, without the project's strict warnings.
+set(compat_catch2_relaxed "")
+foreach(flag IN LISTS TESTRUNNER_STRICT_WARNINGS)
+  string(REPLACE "-W" "-Wno-" relaxed ${flag})
+  list(APPEND compat_catch2_relaxed ${relaxed})
+endforeach()
+
+# catch2_pair(NAME SOURCES... [FRONT_ONLY] [INCLUDES dirs] [RELAXED]): NAME on the front end and,
+# unless FRONT_ONLY, NAME_real on the real Catch2.
+function(catch2_pair name)
+  cmake_parse_arguments(PAIR "FRONT_ONLY;RELAXED" "" "SOURCES;INCLUDES" ${ARGN})
+  add_executable(${name} ${PAIR_SOURCES})
+  target_link_libraries(${name} PRIVATE testrunner::catch2)
+  target_include_directories(${name} PRIVATE ${PAIR_INCLUDES})
+  if(PAIR_RELAXED)
+    target_compile_options(${name} PRIVATE ${compat_catch2_relaxed})
+  endif()
+  if(NOT PAIR_FRONT_ONLY)
+    add_executable(${name}_real ${PAIR_SOURCES})
+    target_link_libraries(${name}_real PRIVATE Catch2::Catch2)
+    target_include_directories(${name}_real PRIVATE ${PAIR_INCLUDES} ${CATCH2_SINGLE_HEADER_DIR})
+    target_compile_options(${name}_real PRIVATE ${compat_catch2_relaxed})
+  endif()
+endfunction()
+
+set(cxxopts_dir ${PROJECT_SOURCE_DIR}/tests/compat/suites/cxxopts)
+catch2_pair(cxxopts_catch2 RELAXED
+  SOURCES ${cxxopts_dir}/test/main.cpp ${cxxopts_dir}/test/options.cpp
+  INCLUDES ${cxxopts_dir}/include)
+
+add_test(NAME CompatCatch2.CxxoptsSuiteInParallel COMMAND cxxopts_catch2)
+add_test(NAME CompatCatch2.CxxoptsSuiteSerially COMMAND cxxopts_catch2 --test-threads 1)
+# The copy is the suite as its authors wrote it.
+if(EXISTS ${PROJECT_SOURCE_DIR}/../shared/suites/cxxopts)
+  add_test(NAME CompatCatch2.CxxoptsCopyIsUnchanged
+    COMMAND ${CMAKE_COMMAND} -DCOPY=${cxxopts_dir} -DORIGINAL=${PROJECT_SOURCE_DIR}/../shared/suites/cxxopts
+            -P ${PROJECT_SOURCE_DIR}/tests/compat/catch2/check_copy.cmake)
+endif()
