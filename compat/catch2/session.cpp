@@ -453,6 +453,12 @@ int Session::run() {
     std::fflush(stdout);
     return listed;
   }
+  if (!spec.invalid_arguments().empty()) {
+    for (const auto& argument : spec.invalid_arguments())
+      std::printf("Invalid Filter: %s\n", argument.c_str());
+    std::fflush(stdout);
+    selected.clear();
+  }
   if (options.warn_no_tests && selected.empty()) {
     std::fprintf(stderr, "No test cases matched the test specs\n");
     return 2;

@@ -41,7 +41,9 @@ class Parser {
       }
       if (c == ',') {
         if (mode_ == Mode::Tag || mode_ == Mode::Quoted) {
-          invalid_ = true;
+          spec_.invalid_arguments().emplace_back(argument);
+          mode_ = Mode::None;
+          token_.clear();
           return;
         }
         end_pattern();
@@ -94,7 +96,6 @@ class Parser {
   }
 
   void finish() { add_filter(); }
-  bool invalid() const { return invalid_; }
 
  private:
   enum class Mode { None, Name, Quoted, Tag };
@@ -150,7 +151,6 @@ class Parser {
   SpecFilter current_;
   Mode mode_ = Mode::None;
   bool excluded_ = false;
-  bool invalid_ = false;
   std::string token_;
 };
 

@@ -31,9 +31,13 @@ class TestSpec {
   // Whether any filter matches the test case.
   bool matches(const TestCaseEntry& entry) const;
   std::vector<SpecFilter>& filters() { return filters_; }
+  // Arguments with a ',' inside a tag or a quoted name, which select nothing in a run.
+  std::vector<std::string>& invalid_arguments() { return invalid_; }
+  const std::vector<std::string>& invalid_arguments() const { return invalid_; }
 
  private:
   std::vector<SpecFilter> filters_;
+  std::vector<std::string> invalid_;
 };
 
 // The arguments continue one another: only a ',' starts a new filter.

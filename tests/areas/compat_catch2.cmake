@@ -45,3 +45,17 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/../shared/suites/cxxopts)
     COMMAND ${CMAKE_COMMAND} -DCOPY=${cxxopts_dir} -DORIGINAL=${PROJECT_SOURCE_DIR}/../shared/suites/cxxopts
             -P ${PROJECT_SOURCE_DIR}/tests/compat/catch2/check_copy.cmake)
 endif()
+
+set(catch2_fixtures ${PROJECT_SOURCE_DIR}/tests/compat/catch2)
+catch2_pair(catch2_assertions SOURCES ${catch2_fixtures}/assertions.cpp)
+catch2_pair(catch2_structure SOURCES ${catch2_fixtures}/structure.cpp)
+catch2_pair(catch2_v3 FRONT_ONLY
+  SOURCES ${catch2_fixtures}/v3_headers.cpp ${catch2_fixtures}/v3_prefixed.cpp)
+target_link_libraries(catch2_v3 PRIVATE testrunner::catch2_main)
+
+e2e_test(compat_catch2_e2e_test compat_catch2_test
+  PROGRAMS cxxopts_catch2 cxxopts_catch2_real catch2_assertions catch2_assertions_real
+           catch2_structure catch2_structure_real)
+
+# Catch2's own discovery on a front-end program: each test case becomes a CTest test that runs it.
+catch_discover_tests(cxxopts_catch2 TEST_PREFIX "CompatCatch2Discovered.")

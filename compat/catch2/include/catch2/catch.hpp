@@ -5,6 +5,9 @@
 
 #include "catch2/internal/catch_front_end.hpp"
 
+// Catch2 v2 gives Approx to test files without a namespace.
+using Catch::Detail::Approx;
+
 #if defined(CATCH_CONFIG_MAIN)
 int main(int argc, char* argv[]) {
   return Catch::Session().run(argc, argv);

@@ -519,11 +519,9 @@ class Session {
       catch_internal_message = "because no exception was thrown where one was expected:";        \
     } catch (...) {                                                                              \
       const std::string catch_internal_text = ::Catch::Detail::translate_active_exception();     \
-      const auto& catch_internal_matcher = ::Catch::Detail::as_string_matcher(matcher);          \
-      catch_internal_passed = catch_internal_matcher.match(catch_internal_text);                 \
+      catch_internal_passed =                                                                    \
+          ::Catch::Detail::match_message(matcher, catch_internal_text, catch_internal_detail);   \
       catch_internal_message = "with expansion:";                                                \
-      catch_internal_detail = ::Catch::Detail::stringify(catch_internal_text) + " " +            \
-                              catch_internal_matcher.toString();                                 \
     }                                                                                            \
     ::Catch::Detail::conclude_with(catch_internal_info, catch_internal_passed,                   \
                                    catch_internal_message, catch_internal_detail);               \

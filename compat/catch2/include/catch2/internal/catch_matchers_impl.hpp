@@ -570,17 +570,16 @@ AssertionOutcome match_outcome(const Arg& arg, const Matcher& matcher) {
   return {false, stringify(arg) + " " + matcher.toString(), false};
 }
 
-// REQUIRE_THROWS_WITH takes a string matcher or a plain string, which must equal the message.
-inline Matchers::StdString::EqualsMatcher as_string_matcher(const std::string& text) {
-  return Matchers::Equals(text);
-}
-inline Matchers::StdString::EqualsMatcher as_string_matcher(const char* text) {
-  return Matchers::Equals(text);
-}
+// REQUIRE_THROWS_WITH takes a string matcher, or a plain string that the message must equal.
+// Whether the message matches; `detail` shows both.
 template <class M>
-requires std::is_base_of_v<Matchers::MatcherUntypedBase, M>
-const M& as_string_matcher(const M& matcher) {
-  return matcher;
+bool match_message(const M& matcher, const std::string& message, std::string& detail) {
+  if constexpr (std::is_convertible_v<const M&, std::string>) {
+    return match_message(Matchers::Equals(std::string(matcher)), message, detail);
+  } else {
+    detail = stringify(message) + " " + matcher.toString();
+    return matcher.match(message);
+  }
 }
 
 }  // namespace Detail
