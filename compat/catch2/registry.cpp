@@ -1,5 +1,5 @@
 // Test case registration, assertions, messages and the value texts of the Catch2 front end.
-#include "registry.h"
+#include "compat/catch2/registry.h"
 
 #include <cxxabi.h>
 

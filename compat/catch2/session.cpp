@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "registry.h"
+#include "compat/catch2/registry.h"
+#include "compat/catch2/spec.h"
+#include "compat/catch2/text_flow.h"
 #include "report/failure/expectations.h"
 #include "report/failure/failure.h"
 #include "runner/capture/output_capture.h"
@@ -23,8 +25,6 @@
 #include "runner/run/front_end.h"
 #include "runner/settings/run_options.h"
 #include "runner/test_options.h"
-#include "spec.h"
-#include "text_flow.h"
 
 namespace Catch {
 

@@ -1,4 +1,4 @@
-#include "spec.h"
+#include "compat/catch2/spec.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "registry.h"
+#include "compat/catch2/registry.h"
 
 namespace Catch::Detail {
 

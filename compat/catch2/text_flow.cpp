@@ -1,4 +1,4 @@
-#include "text_flow.h"
+#include "compat/catch2/text_flow.h"
 
 namespace Catch::Detail {
 
