@@ -59,3 +59,6 @@ e2e_test(compat_catch2_e2e_test compat_catch2_test
 
 # Catch2's own discovery on a front-end program: each test case becomes a CTest test that runs it.
 catch_discover_tests(cxxopts_catch2 TEST_PREFIX "CompatCatch2Discovered.")
+
+# Generator points among sections, on which GENERATE stands.
+unit_test(section_generators_test)

@@ -146,6 +146,13 @@ TEST_CASE("A generated value that fails", "[generate][fails]") {
   CHECK(n != 2);
 }
 
+TEST_CASE(
+    "A test case whose name is long enough that the listing of Catch2 wraps it over two lines or "
+    "more, at blanks",
+    "[long][tags-that-go-on][and-on][and-on-and-on][until-they-too-wrap][over-the-console-width]") {
+  CHECK(true);
+}
+
 TEST_CASE("Hidden by a dot", "[.][hidden]") {
   CHECK(true);
 }
