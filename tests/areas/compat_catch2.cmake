@@ -37,6 +37,13 @@ catch2_pair(cxxopts_catch2 RELAXED
   SOURCES ${cxxopts_dir}/test/main.cpp ${cxxopts_dir}/test/options.cpp
   INCLUDES ${cxxopts_dir}/include)
 
+# cxxopts negates the most negative integer in its overflow test (std::abs), which the undefined
+# behaviour sanitizer stops at; that check is left out of its sanitized builds.
+if(SANITIZE MATCHES "undefined")
+  target_compile_options(cxxopts_catch2 PRIVATE -fno-sanitize=signed-integer-overflow)
+  target_compile_options(cxxopts_catch2_real PRIVATE -fno-sanitize=signed-integer-overflow)
+endif()
+
 add_test(NAME CompatCatch2.CxxoptsSuiteInParallel COMMAND cxxopts_catch2)
 add_test(NAME CompatCatch2.CxxoptsSuiteSerially COMMAND cxxopts_catch2 --test-threads 1)
 # The copy is the suite as its authors wrote it.
@@ -53,9 +60,15 @@ catch2_pair(catch2_v3 FRONT_ONLY
   SOURCES ${catch2_fixtures}/v3_headers.cpp ${catch2_fixtures}/v3_prefixed.cpp)
 target_link_libraries(catch2_v3 PRIVATE testrunner::catch2_main)
 
+# A sanitizer owns SIGSEGV, so a crash is not the runner's to name there.
+set(compat_catch2_definitions "")
+if(SANITIZE)
+  set(compat_catch2_definitions SANITIZED_BUILD=1)
+endif()
 e2e_test(compat_catch2_e2e_test compat_catch2_test
   PROGRAMS cxxopts_catch2 cxxopts_catch2_real catch2_assertions catch2_assertions_real
-           catch2_structure catch2_structure_real)
+           catch2_structure catch2_structure_real
+  DEFINITIONS ${compat_catch2_definitions})
 
 # Catch2's own discovery on a front-end program: each test case becomes a CTest test that runs it.
 catch_discover_tests(cxxopts_catch2 TEST_PREFIX "CompatCatch2Discovered.")

@@ -251,6 +251,9 @@ TEST(CompatCatch2, FailuresShowTheExpressionAndItsExpansion) {
 }
 
 TEST(CompatCatch2, ACrashNamesTheTest) {
+#if defined(SANITIZED_BUILD)
+  GTEST_SKIP() << "the sanitizer handles SIGSEGV";
+#endif
   const SpawnResult result =
       run(CATCH2_STRUCTURE_PATH, {"[crash]"}, {{"CATCH2_FIXTURE_CRASH", "1"}});
   EXPECT_NE(result.exit_code, 0);
