@@ -73,10 +73,9 @@ report::failure::SourceLocation location_of(SourceLineInfo where) {
 }
 
 // Reports a failed assertion as its disposition asks.
-void fail(std::string_view macro_line, SourceLineInfo where, int flags, std::string text) {
+void fail(SourceLineInfo where, int flags, std::string text) {
   text = with_messages(std::move(text));
   assertion_done(false);
-  static_cast<void>(macro_line);
   if ((flags & ResultDisposition::SuppressFail) != 0) {
     const std::string line = std::string(where.file) + ":" + std::to_string(where.line) +
                              ": FAILED - but was ok:\n" + indented(text) + "\n";
@@ -214,7 +213,7 @@ void conclude(const AssertionInfo& info, const AssertionOutcome& outcome) {
     text += "\ndue to unexpected exception with message:\n" + indented(outcome.expansion);
   else if (!outcome.expansion.empty() && outcome.expansion != info.expression)
     text += "\nwith expansion:\n" + indented(outcome.expansion);
-  fail(info.macro, info.where, info.flags, std::move(text));
+  fail(info.where, info.flags, std::move(text));
 }
 
 void conclude_with(const AssertionInfo& info, bool passed, std::string_view because,
@@ -228,7 +227,7 @@ void conclude_with(const AssertionInfo& info, bool passed, std::string_view beca
     text += "\n" + std::string(because);
   if (!detail.empty())
     text += "\n" + indented(detail);
-  fail(info.macro, info.where, info.flags, std::move(text));
+  fail(info.where, info.flags, std::move(text));
 }
 
 std::string translate_active_exception() {
@@ -259,15 +258,14 @@ bool last_assertion_passed() {
   return thread_messages.last_passed;
 }
 
-void message_assertion(std::string_view macro, SourceLineInfo where, std::string message, int flags,
-                       bool is_failure) {
+void message_assertion(SourceLineInfo where, std::string message, int flags, bool is_failure) {
   if (!is_failure) {
     assertion_done(true);
     return;
   }
   std::string text = message.empty() ? std::string("explicitly")
                                      : "explicitly with message:\n" + indented(message);
-  fail(macro, where, flags, std::move(text));
+  fail(where, flags, std::move(text));
 }
 
 void warning_message(SourceLineInfo where, std::string message) {
@@ -294,7 +292,11 @@ void reset_thread_messages() {
   thread_messages = ThreadMessages{};
 }
 
-std::vector<std::string> split_type_names(std::string_view written) {
+namespace {
+
+// The arguments of a macro as written, split at the commas outside brackets and quotes, each
+// trimmed. Angle brackets count as brackets in type lists only: CAPTURE(a < b, c) names two.
+std::vector<std::string> split_arguments(std::string_view written, bool angle_brackets) {
   std::vector<std::string> names;
   std::string current;
   int depth = 0;
@@ -318,9 +320,9 @@ std::vector<std::string> split_type_names(std::string_view written) {
     }
     if (c == '"' || c == '\'') {
       quote = c;
-    } else if (c == '(' || c == '[' || c == '{' || c == '<') {
+    } else if (c == '(' || c == '[' || c == '{' || (angle_brackets && c == '<')) {
       ++depth;
-    } else if (c == ')' || c == ']' || c == '}' || c == '>') {
+    } else if (c == ')' || c == ']' || c == '}' || (angle_brackets && c == '>')) {
       --depth;
     } else if (c == ',' && depth == 0) {
       flush();
@@ -332,43 +334,14 @@ std::vector<std::string> split_type_names(std::string_view written) {
   return names;
 }
 
+}  // namespace
+
+std::vector<std::string> split_type_names(std::string_view written) {
+  return split_arguments(written, true);
+}
+
 std::vector<std::string> capture_names(std::string_view written) {
-  std::vector<std::string> names;
-  std::string current;
-  int depth = 0;
-  char quote = 0;
-  auto flush = [&] {
-    const std::size_t first = current.find_first_not_of(" \t\n");
-    const std::size_t last = current.find_last_not_of(" \t\n");
-    names.push_back(first == std::string::npos ? std::string()
-                                               : current.substr(first, last - first + 1));
-    current.clear();
-  };
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    const char c = written[i];
-    if (quote != 0) {
-      current += c;
-      if (c == '\\' && i + 1 < written.size())
-        current += written[++i];
-      else if (c == quote)
-        quote = 0;
-      continue;
-    }
-    // Angle brackets are no brackets here: CAPTURE(a < b, c) names two values.
-    if (c == '"' || c == '\'')
-      quote = c;
-    else if (c == '(' || c == '[' || c == '{')
-      ++depth;
-    else if (c == ')' || c == ']' || c == '}')
-      --depth;
-    else if (c == ',' && depth == 0) {
-      flush();
-      continue;
-    }
-    current += c;
-  }
-  flush();
-  return names;
+  return split_arguments(written, false);
 }
 
 // ---- Value texts ----

@@ -97,8 +97,7 @@ AssertionOutcome outcome_of_exception();
 bool last_assertion_passed();
 
 // FAIL, FAIL_CHECK, SUCCEED, WARN: a message without an expression.
-void message_assertion(std::string_view macro, SourceLineInfo where, std::string message, int flags,
-                       bool is_failure);
+void message_assertion(SourceLineInfo where, std::string message, int flags, bool is_failure);
 void warning_message(SourceLineInfo where, std::string message);
 
 // INFO and CAPTURE texts, shown with every failed assertion of their scope; UNSCOPED_INFO texts
@@ -565,7 +564,7 @@ class Session {
 
 #define INTERNAL_CATCH_MSG(macro, flags, is_failure, ...) \
   ::Catch::Detail::message_assertion(                     \
-      macro, CATCH_INTERNAL_LINEINFO,                     \
+      CATCH_INTERNAL_LINEINFO,                            \
       (::Catch::Detail::MessageBuilder() __VA_OPT__(<< __VA_ARGS__)).str(), flags, is_failure)
 
 #define INTERNAL_CATCH_INFO(...)                                                         \
