@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -171,6 +172,31 @@ TEST(CompatCatch2, ARandomOrderIsThatOfItsSeed) {
   EXPECT_EQ(first.order, again.order);
   EXPECT_NE(first.order, declared.order);
   EXPECT_EQ(first.outcome, declared.outcome);
+}
+
+TEST(CompatCatch2, InputFilesAndShardsSelectTestCases) {
+  testsupport::TempDir dir("compat_catch2_input");
+  const std::string names = (dir.path() / "names.txt").string();
+  {
+    std::ofstream out(names);
+    out << "# comment\nGenerated values\nSections run one leaf per pass\n";
+  }
+  const Outcomes real = real_outcomes(CATCH2_STRUCTURE_REAL_PATH, {"-f", names});
+  EXPECT_EQ(real.outcome.size(), 2u);
+  EXPECT_EQ(front_outcomes(CATCH2_STRUCTURE_PATH, {"-f", names}).outcome, real.outcome);
+
+  // Two shards run every test case once between them.
+  const Outcomes all = front_outcomes(CATCH2_STRUCTURE_PATH, {});
+  Outcomes first =
+      front_outcomes(CATCH2_STRUCTURE_PATH, {"--shard-count", "2", "--shard-index", "0"});
+  const Outcomes second =
+      front_outcomes(CATCH2_STRUCTURE_PATH, {"--shard-count", "2", "--shard-index", "1"});
+  EXPECT_FALSE(first.outcome.empty());
+  EXPECT_FALSE(second.outcome.empty());
+  const std::size_t first_size = first.outcome.size();
+  first.outcome.insert(second.outcome.begin(), second.outcome.end());
+  EXPECT_EQ(first.outcome.size(), first_size + second.outcome.size());
+  EXPECT_EQ(first.outcome, all.outcome);
 }
 
 TEST(CompatCatch2, ListingsAreTheRealCatch2sByteForByte) {
