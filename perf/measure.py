@@ -300,6 +300,33 @@ class Harness:
                            res, ms, "≤ 1.1×", lambda r: r <= 1.1, notes,
                            spread(s["now"], s["ref"]))
 
+    def row_suites(self):
+        """8: each real suite kept in the repository, on the runner's front end for its
+        framework, against the same files built on the original framework (which runs its tests
+        one after the other on one thread), in parallel and with `--test-threads 1`."""
+        suites = self.refs.get("suites", {})
+        if not suites:
+            log("[8] no real suites in this build (a front end or the original framework is "
+                "missing)")
+            return
+        for name, programs in suites.items():
+            variants = {"original": Command([programs["original"]]),
+                        "parallel": Command([programs["front_end"]]),
+                        "serial": Command([programs["front_end"], "--test-threads", "1"])}
+            s = interleave(f"8: {name}", variants, self.args.rounds, self.rng)
+            original = median(s["original"])
+            for kind, letter, threads in (("parallel", "a", f"default threads ({self.nproc})"),
+                                          ("serial", "b", "`--test-threads 1`")):
+                value = median(s[kind])
+                ratio = value / original
+                span = spread(s[kind], s["original"])
+                notes = (f"CPU: original {ms(median(s['original'], 'cpu'))}, front end "
+                         f"{ms(median(s[kind], 'cpu'))}")
+                self.table.add(f"8{letter}. {name} suite on its front end, {threads}: wall time",
+                               f"the original framework: {ms(original)}", ms(value),
+                               times(ratio) + (f" [{span}]" if span else ""), "≤ 1.0×",
+                               ratio <= 1.0, notes=notes)
+
     def row_memory(self):
         n = 100_000
         variants = {"gtest": Command([self.refs["gtest_trivial"]], {"GTEST_COUNT": str(n)})}
@@ -510,7 +537,7 @@ def main():
                         help="seconds after which a compile is stopped and shown as at least that")
     parser.add_argument("--quick", action="store_true", help="fewer rounds everywhere")
     parser.add_argument("--skip-compile", action="store_true")
-    parser.add_argument("--rows", default="1,2,3,4,5,6,7",
+    parser.add_argument("--rows", default="1,2,3,4,5,6,7,8",
                         help="comma-separated rows to measure (default: all)")
     args = parser.parse_args()
     if args.quick:
@@ -526,13 +553,13 @@ def main():
     harness = Harness(builds, args)
     rows = {"1": harness.row_trivial, "2": harness.row_serial, "3": harness.row_burn,
             "4": harness.row_memory, "5": harness.row_capture, "6": harness.row_startup,
-            "7": harness.row_compile}
+            "7": harness.row_compile, "8": harness.row_suites}
     wanted = [r.strip() for r in args.rows.split(",") if r.strip()]
     if args.skip_compile:
         wanted = [r for r in wanted if r != "7"]
     for r in wanted:
         if r not in rows:
-            sys.exit(f"error: no row {r!r} (rows are 1 to 7)")
+            sys.exit(f"error: no row {r!r} (rows are 1 to 8)")
     started = time.perf_counter()
     load_start = os.getloadavg()[0]
     for r in wanted:

@@ -40,3 +40,12 @@ if(NOT SANITIZE AND NOT FUZZ AND TESTRUNNER_INSTALL)
   set_tests_properties(Adoption.ProvidedMainFromTheInstall PROPERTIES
     FIXTURES_REQUIRED adoption_installed)
 endif()
+# Programs on each front end, from the same install, beside one on the real GoogleTest.
+if(NOT SANITIZE AND NOT FUZZ AND TESTRUNNER_INSTALL)
+  add_test(NAME Adoption.FrontEndsFromTheInstall
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DPREFIX=${adoption_dir}/find_package/prefix
+            -DBINARY=${adoption_dir}/front_ends -DCXX=${CMAKE_CXX_COMPILER}
+            -P ${PROJECT_SOURCE_DIR}/tests/fixtures/front_ends/check_front_ends.cmake)
+  set_tests_properties(Adoption.FrontEndsFromTheInstall PROPERTIES
+    FIXTURES_REQUIRED adoption_installed)
+endif()

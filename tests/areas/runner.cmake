@@ -102,3 +102,7 @@ add_executable(set_up_fails fixtures/authoring/set_up_fails.cpp)
 target_link_libraries(set_up_fails PRIVATE testrunner_main)
 e2e_test(authoring_e2e_test authoring_test
   PROGRAMS authoring_fixture authoring_bad_cases exclusive_fixture set_up_fixture set_up_fails)
+
+# A front end's run: its tests in its order, its options over the runner's.
+fixture(front_end_run)
+e2e_test(front_end_run_e2e_test front_end_run_test PROGRAMS front_end_run)
