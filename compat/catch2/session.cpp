@@ -60,15 +60,19 @@ struct CommandLineError {
   std::string message;
 };
 
-std::uint64_t number_of(std::string_view option, const std::string& value) {
+// A refused command line, said as Catch2 says it; the program then ends with status 255.
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "\nError(s) in input:\n  %s\n\nRun with -? for usage\n\n", message.c_str());
+  return 255;
+}
+
+std::uint64_t number_of(const std::string& value) {
   if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-    throw CommandLineError{"Unable to convert '" + value + "' to destination type for " +
-                           std::string(option)};
+    throw CommandLineError{"Unable to convert '" + value + "' to destination type"};
   try {
     return std::stoull(value);
   } catch (const std::exception&) {
-    throw CommandLineError{"Unable to convert '" + value + "' to destination type for " +
-                           std::string(option)};
+    throw CommandLineError{"Unable to convert '" + value + "' to destination type"};
   }
 }
 
@@ -136,7 +140,7 @@ CatchOptions parse_command_line(const std::vector<std::string>& arguments) {
     } else if (name == "-a" || name == "--abort") {
       options.abort_after = 1;
     } else if (name == "-x" || name == "--abortx") {
-      options.abort_after = number_of(name, value());
+      options.abort_after = number_of(value());
     } else if (name == "--order") {
       options.order = value();
       if (options.order != "decl" && options.order != "lex" && options.order != "rand")
@@ -149,7 +153,7 @@ CatchOptions parse_command_line(const std::vector<std::string>& arguments) {
                                            std::chrono::system_clock::now().time_since_epoch())
                                            .count());
       else
-        options.seed = static_cast<std::uint32_t>(number_of(name, seed));
+        options.seed = static_cast<std::uint32_t>(number_of(seed));
     } else if (name == "--use-colour") {
       const std::string choice = value();
       if (choice == "yes")
@@ -174,9 +178,9 @@ CatchOptions parse_command_line(const std::vector<std::string>& arguments) {
     } else if (name == "-f" || name == "--input-file") {
       read_input_file(value(), options.specs);
     } else if (name == "--shard-count") {
-      options.shard_count = number_of(name, value());
+      options.shard_count = number_of(value());
     } else if (name == "--shard-index") {
-      options.shard_index = number_of(name, value());
+      options.shard_index = number_of(value());
     } else if (name == "-n" || name == "--name" || name == "-v" || name == "--verbosity" ||
                name == "--wait-for-keypress" || name == "--benchmark-samples" ||
                name == "--benchmark-resamples" || name == "--benchmark-confidence-interval" ||
@@ -423,9 +427,7 @@ int Session::run() {
   try {
     options = parse_command_line(config_.arguments);
   } catch (const CommandLineError& error) {
-    std::fprintf(stderr, "Error(s) in input:\n  %s\nRun with -? for usage\n\n",
-                 error.message.c_str());
-    return 255;
+    return refuse(error.message);
   }
   if (options.help) {
     showHelp();
@@ -477,19 +479,12 @@ int Session::run() {
     } else if (reporter == "compact") {
       format = runner::settings::ReportFormat::Terse;
     } else {
-      std::fprintf(stderr,
-                   "Error(s) in input:\n  Unrecognized reporter, '%s'. Check available "
-                   "with --list-reporters\nRun with -? for usage\n\n",
-                   reporter.c_str());
-      return 255;
+      return refuse("Unrecognized reporter, '" + reporter +
+                    "'. Check available with --list-reporters");
     }
   }
   if (options.out && !report_file) {
-    std::fputs(
-        "Error(s) in input:\n  --out is supported with the junit and xml reporters\n"
-        "Run with -? for usage\n\n",
-        stderr);
-    return 255;
+    return refuse("--out is supported with the junit and xml reporters");
   }
   if (options.seed)
     Detail::set_rng_seed(*options.seed);

@@ -291,14 +291,19 @@ TEST(CompatCatch2, CommandLineErrorsAndHelp) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("--list-tests"), std::string::npos);
   EXPECT_NE(help.out.find("--test-threads"), std::string::npos);
-  const SpawnResult unknown = run(CATCH2_STRUCTURE_PATH, {"--no-such-option"});
-  EXPECT_EQ(unknown.exit_code, 255);
-  EXPECT_NE(unknown.err.find("Unrecognised token: --no-such-option"), std::string::npos)
-      << unknown.err;
+  // Refused command lines read as the real Catch2's.
+  const std::vector<std::vector<std::string>> refused = {
+      {"--no-such-option"},      {"--order", "sideways"}, {"-x", "nope"},
+      {"--use-colour", "maybe"}, {"-w", "Nothing"},       {"-r", "nosuch"}};
+  for (const auto& args : refused) {
+    SCOPED_TRACE(args.front());
+    const SpawnResult real = run(CATCH2_STRUCTURE_REAL_PATH, args);
+    const SpawnResult front = run(CATCH2_STRUCTURE_PATH, args);
+    EXPECT_EQ(front.err, real.err);
+    EXPECT_EQ(front.exit_code, real.exit_code);
+  }
   const SpawnResult no_tests = run(CATCH2_STRUCTURE_PATH, {"-w", "NoTests", "no such test"});
   EXPECT_EQ(no_tests.exit_code, 2);
-  const SpawnResult order = run(CATCH2_STRUCTURE_PATH, {"--order", "sideways"});
-  EXPECT_EQ(order.exit_code, 255);
   // The runner's own options pass through: one thread, and the list of the runner.
   const SpawnResult listed = run(CATCH2_STRUCTURE_PATH, {"--list", "[bdd]"});
   EXPECT_EQ(listed.out,
