@@ -368,7 +368,6 @@ class Session {
  private:
   ConfigData config_;
   bool applied_ = false;
-  int refused_ = 0;
 };
 
 }  // namespace Catch
