@@ -20,6 +20,7 @@
 // sections runs once, as always.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 namespace runner {
@@ -48,6 +49,27 @@ class SectionScope {
  private:
   bool entered_ = false;
 };
+
+// The values of a generator point: a sequence that the passes walk through, one value at a
+// time, with the sections that follow the point in its scope run in full for each value.
+class GeneratorState {
+ public:
+  GeneratorState() = default;
+  GeneratorState(const GeneratorState&) = delete;
+  GeneratorState& operator=(const GeneratorState&) = delete;
+  virtual ~GeneratorState() = default;
+  // Moves to the next value; false when there is none.
+  virtual bool next() = 0;
+};
+
+using MakeGenerator = std::unique_ptr<GeneratorState> (*)(const void* context);
+
+// The generator point `key` of the running body, at its current value: made by `make` when the
+// point is first reached. What follows the point in the enclosing section (or body) belongs to
+// the point and runs again for each of its values, in the order the points nest; a point moves
+// on once everything after it is done for its value, also after a failure there. Outside a
+// sectioned body a fresh generator is made each time, kept until the thread's next point.
+GeneratorState& generator_point(std::string_view key, MakeGenerator make, const void* context);
 
 // Runs the body in passes until each of its leaf sections has run once, on the calling thread.
 // A failure raised in a pass is rethrown after the last pass; the first one counts.

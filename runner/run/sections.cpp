@@ -23,13 +23,16 @@ struct SectionNode {
   bool done = false;
   // Whether a child of this node was entered in the current pass: one leaf per pass.
   bool entered_child = false;
+  // A generator point rather than a section: its values, the current one first.
+  std::unique_ptr<GeneratorState> generator;
 };
 
 struct SectionRun {
   SectionNode root;
   SectionNode* current = &root;
-  bool progress = false;     // a section was finished in this pass
-  std::string failing_path;  // the innermost section a failure of this pass left
+  bool progress = false;         // a section was finished in this pass
+  bool cycle_completed = false;  // a section was left in this pass: no other one is entered
+  std::string failing_path;      // the innermost section a failure of this pass left
 };
 
 // The run of the body the calling thread is in; none outside run_sections.
@@ -65,8 +68,33 @@ std::string path_of(const SectionNode& node) {
   if (node.parent == nullptr)
     return {};
   std::string above = path_of(*node.parent);
+  if (node.generator)
+    return above;
   return above.empty() ? node.name : above + " / " + node.name;
 }
+
+// Leaves a generator point at the end of its scope: once everything after it is done for its
+// value it moves to the next value, with that part of the tree to be walked afresh, or is done
+// after its last one.
+void close_generator(SectionRun& run, SectionNode& node) {
+  if (all_done(node)) {
+    if (node.generator->next())
+      node.children.clear();
+    else
+      node.done = true;
+    run.progress = true;
+  }
+  run.current = node.parent != nullptr ? node.parent : &run.root;
+}
+
+// Leaves the generator points still open in the innermost section (or the body).
+void close_open_generators(SectionRun& run) {
+  while (run.current->generator)
+    close_generator(run, *run.current);
+}
+
+// Where a generator made outside a sectioned body lives until the thread's next one.
+thread_local std::unique_ptr<GeneratorState> loose_generator;
 
 // The first failure of the passes, kept as its payload: a raised failure that is still alive
 // would make the later passes' reports look like failures raised while another propagates.
@@ -101,7 +129,7 @@ SectionScope::SectionScope(std::string_view name) {
   }
   SectionNode& parent = *run->current;
   SectionNode& node = child_named(parent, name);
-  if (node.done || parent.entered_child)
+  if (node.done || parent.entered_child || run->cycle_completed)
     return;
   parent.entered_child = true;
   run->current = &node;
@@ -112,6 +140,7 @@ SectionScope::~SectionScope() {
   SectionRun* run = active_run;
   if (!entered_ || run == nullptr)
     return;
+  close_open_generators(*run);
   SectionNode& node = *run->current;
   // Done once every section found inside it is done. The innermost section a failure leaves is
   // done as well, so that it does not run again; the sections around it are not, so that the
@@ -125,7 +154,21 @@ SectionScope::~SectionScope() {
     node.done = true;
     run->progress = true;
   }
+  run->cycle_completed = true;
   run->current = node.parent != nullptr ? node.parent : &run->root;
+}
+
+GeneratorState& generator_point(std::string_view key, MakeGenerator make, const void* context) {
+  SectionRun* run = active_run;
+  if (run == nullptr) {
+    loose_generator = make(context);
+    return *loose_generator;
+  }
+  SectionNode& node = child_named(*run->current, key);
+  if (!node.generator)
+    node.generator = make(context);
+  run->current = &node;
+  return *node.generator;
 }
 
 void run_sections(void (*body)(void*), void* context) {
@@ -136,9 +179,11 @@ void run_sections(void (*body)(void*), void* context) {
     reset_pass(run.root);
     run.current = &run.root;
     run.progress = false;
+    run.cycle_completed = false;
     run.failing_path.clear();
     try {
       body(context);
+      close_open_generators(run);
     } catch (abi::__forced_unwind&) {
       // The thread is ending (pthread_exit): nothing more of the body may run.
       active_run = outer;
@@ -150,6 +195,7 @@ void run_sections(void (*body)(void*), void* context) {
         throw;
       }
       keep_first(first_failure);
+      close_open_generators(run);
       if (!run.failing_path.empty()) {
         const std::string line = "in section: " + run.failing_path + "\n";
         capture::write_through_capture(capture::StdStream::Out, line);

@@ -1,0 +1,16 @@
+# Fails unless every file of ORIGINAL is in COPY with the same bytes.
+# Run as: cmake -DCOPY=<dir> -DORIGINAL=<dir> -P check_copy.cmake
+file(GLOB_RECURSE originals RELATIVE ${ORIGINAL} ${ORIGINAL}/*)
+if(NOT originals)
+  message(FATAL_ERROR "${ORIGINAL} holds no files")
+endif()
+foreach(file IN LISTS originals)
+  if(NOT EXISTS ${COPY}/${file})
+    message(FATAL_ERROR "${COPY}/${file} is missing")
+  endif()
+  file(SHA256 ${ORIGINAL}/${file} original_hash)
+  file(SHA256 ${COPY}/${file} copy_hash)
+  if(NOT original_hash STREQUAL copy_hash)
+    message(FATAL_ERROR "${COPY}/${file} differs from ${ORIGINAL}/${file}")
+  endif()
+endforeach()
