@@ -75,3 +75,7 @@ catch_discover_tests(cxxopts_catch2 TEST_PREFIX "CompatCatch2Discovered.")
 
 # Generator points among sections, on which GENERATE stands.
 unit_test(section_generators_test)
+
+# The examples of the Catch2 section of docs/porting.md, on the front end.
+markdown_example(porting_catch2_example docs/porting.md SECTION Catch2
+                 LINK testrunner::catch2_main)
