@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "compat/common/wildcard.h"
 #include "compat/doctest/registry.h"
 #include "doctest/doctest.h"
 #include "report/failure/assertions.h"
@@ -188,31 +189,6 @@ std::string lowered(std::string_view text) {
   return lower;
 }
 
-// A doctest filter: * any run of characters, ? any one.
-bool wildcard_match(std::string_view text, std::string_view pattern) {
-  std::size_t t = 0;
-  std::size_t p = 0;
-  std::size_t star = std::string_view::npos;
-  std::size_t resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++t;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*')
-    ++p;
-  return p == pattern.size();
-}
-
 }  // namespace
 
 String type_in_signature(const char* signature) {
@@ -334,7 +310,7 @@ bool matches_any(std::string_view text, const std::vector<std::string>& filters,
     return empty_matches;
   const std::string folded = case_sensitive ? std::string(text) : lowered(text);
   for (const auto& filter : filters) {
-    if (wildcard_match(folded, case_sensitive ? filter : lowered(filter)))
+    if (compat::common::wildcard_match(case_sensitive ? filter : lowered(filter), folded))
       return true;
   }
   return false;

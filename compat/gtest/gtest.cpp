@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compat/common/wildcard.h"
 #include "compat/gtest/main_init.h"
 #include "gtest/gtest-spi.h"
 #include "gtest/gtest.h"
@@ -290,32 +291,10 @@ runner::data::TestResult run_test(const TestInfo& info) {
 
 // ---- Filters ----
 
-bool glob_matches(std::string_view pattern, std::string_view text) {
-  std::size_t p = 0, t = 0;
-  std::size_t star = std::string_view::npos, resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*')
-    ++p;
-  return p == pattern.size();
-}
-
 bool matches_any(std::string_view patterns, std::string_view name) {
   while (true) {
     const std::size_t colon = patterns.find(':');
-    if (glob_matches(patterns.substr(0, colon), name))
+    if (compat::common::wildcard_match(patterns.substr(0, colon), name))
       return true;
     if (colon == std::string_view::npos)
       return false;
