@@ -109,4 +109,3 @@
 #define TEMPLATE_LIST_TEST_CASE(name, tags, list) INTERNAL_CATCH_TEMPLATE_LIST_TEST_CASE(name, tags, list)
 #endif
 // clang-format on
-
