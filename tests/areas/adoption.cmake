@@ -24,28 +24,17 @@ if(NOT SANITIZE AND NOT FUZZ AND TESTRUNNER_INSTALL)
             -P ${PROJECT_SOURCE_DIR}/tools/check_find_package_example.cmake)
   set_tests_properties(Adoption.FindPackageExampleAfterInstall PROPERTIES
     FIXTURES_SETUP adoption_installed)
-  add_test(NAME Adoption.DiscoveryRegistersEveryTestByItsExactName
-    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DPREFIX=${adoption_dir}/find_package/prefix
-            -DBINARY=${adoption_dir}/discovery -DCXX=${CMAKE_CXX_COMPILER}
-            -P ${PROJECT_SOURCE_DIR}/tests/fixtures/discovery/check_discovery.cmake)
-  set_tests_properties(Adoption.DiscoveryRegistersEveryTestByItsExactName PROPERTIES
-    FIXTURES_REQUIRED adoption_installed)
-endif()
-# A program without a main of its own links testrunner::main from the same install.
-if(NOT SANITIZE AND NOT FUZZ AND TESTRUNNER_INSTALL)
-  add_test(NAME Adoption.ProvidedMainFromTheInstall
-    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DPREFIX=${adoption_dir}/find_package/prefix
-            -DBINARY=${adoption_dir}/provided_main -DCXX=${CMAKE_CXX_COMPILER}
-            -P ${PROJECT_SOURCE_DIR}/tests/fixtures/provided_main/check_provided_main.cmake)
-  set_tests_properties(Adoption.ProvidedMainFromTheInstall PROPERTIES
-    FIXTURES_REQUIRED adoption_installed)
-endif()
-# Programs on each front end, from the same install, beside one on the real GoogleTest.
-if(NOT SANITIZE AND NOT FUZZ AND TESTRUNNER_INSTALL)
-  add_test(NAME Adoption.FrontEndsFromTheInstall
-    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DPREFIX=${adoption_dir}/find_package/prefix
-            -DBINARY=${adoption_dir}/front_ends -DCXX=${CMAKE_CXX_COMPILER}
-            -P ${PROJECT_SOURCE_DIR}/tests/fixtures/front_ends/check_front_ends.cmake)
-  set_tests_properties(Adoption.FrontEndsFromTheInstall PROPERTIES
-    FIXTURES_REQUIRED adoption_installed)
+  # A project in tests/fixtures/<fixture>, built against that install by its check script.
+  function(adoption_from_install name fixture script)
+    add_test(NAME Adoption.${name}
+      COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DPREFIX=${adoption_dir}/find_package/prefix
+              -DBINARY=${adoption_dir}/${fixture} -DCXX=${CMAKE_CXX_COMPILER}
+              -P ${PROJECT_SOURCE_DIR}/tests/fixtures/${fixture}/${script})
+    set_tests_properties(Adoption.${name} PROPERTIES FIXTURES_REQUIRED adoption_installed)
+  endfunction()
+  adoption_from_install(DiscoveryRegistersEveryTestByItsExactName discovery check_discovery.cmake)
+  # A program without a main of its own links testrunner::main from the same install.
+  adoption_from_install(ProvidedMainFromTheInstall provided_main check_provided_main.cmake)
+  # Programs on each front end, from the same install, beside one on the real GoogleTest.
+  adoption_from_install(FrontEndsFromTheInstall front_ends check_front_ends.cmake)
 endif()
