@@ -17,6 +17,7 @@
 
 #include "report/failure/expectations.h"
 #include "report/failure/failure.h"
+#include "report/failure/regex_compile.h"
 #include "runner/capture/output_capture.h"
 #include "runner/data/outcome.h"
 
@@ -499,7 +500,12 @@ bool EndsWithMatcher::match(const std::string& source) const {
 bool RegexMatcher::match(const std::string& source) const {
   const auto flags = choice_ == CaseSensitive::No ? std::regex::ECMAScript | std::regex::icase
                                                   : std::regex::ECMAScript;
-  return std::regex_match(source, std::regex(regex_, flags));
+  // A pattern that does not compile throws, as the standard library's constructor does.
+  std::string error;
+  const auto compiled = report::failure::compile_regex(regex_, &error, flags);
+  if (!compiled)
+    throw std::runtime_error(error);
+  return std::regex_match(source, *compiled);
 }
 
 std::string RegexMatcher::describe() const {

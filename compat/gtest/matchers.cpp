@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gmock/gmock.h"
+#include "report/failure/regex_compile.h"
 
 namespace testing::internal {
 
@@ -45,13 +46,11 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 // A pattern that does not compile matches nothing, as GoogleTest's own regular expressions do.
 bool regex_passes(std::string_view text, const std::string& pattern, bool whole) {
-  try {
-    const std::regex compiled(pattern, std::regex::extended);
-    const std::string subject(text);
-    return whole ? std::regex_match(subject, compiled) : std::regex_search(subject, compiled);
-  } catch (const std::regex_error&) {
+  const auto compiled = report::failure::compile_regex(pattern, nullptr, std::regex::extended);
+  if (!compiled)
     return false;
-  }
+  const std::string subject(text);
+  return whole ? std::regex_match(subject, *compiled) : std::regex_search(subject, *compiled);
 }
 
 }  // namespace

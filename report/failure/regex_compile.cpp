@@ -10,10 +10,11 @@ std::mutex compiling;
 
 }  // namespace
 
-std::optional<std::regex> compile_regex(std::string_view pattern, std::string* error) {
+std::optional<std::regex> compile_regex(std::string_view pattern, std::string* error,
+                                        std::regex::flag_type syntax) {
   const std::lock_guard lock(compiling);
   try {
-    return std::regex(pattern.begin(), pattern.end(), std::regex::ECMAScript);
+    return std::regex(pattern.begin(), pattern.end(), syntax);
   } catch (const std::regex_error& failure) {
     if (error != nullptr)
       *error = failure.what();
