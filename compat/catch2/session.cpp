@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "compat/catch2/registry.h"
-#include "compat/catch2/spec.h"
+#include "compat/catch2/test_filter.h"
 #include "compat/catch2/text_flow.h"
 #include "report/failure/expectations.h"
 #include "report/failure/failure.h"
@@ -240,7 +240,7 @@ void print_help(std::string_view program) {
   -d, -n, -v, -b, -e, -i          accepted, without effect
 
 Test specs: names with * at either end, "quoted names", [tag][tag] (both), a,b (either),
-~ or exclude: (not). Hidden test cases ([.], [.tag], [!hide]) run only when a spec names them.
+~ or exclude: (not). Hidden test cases ([.], [.tag], [!hide]) run only when a filter names them.
 Test cases run in parallel threads, each with its output captured and shown when it fails.
 A tag [exclusive:NAME] keeps test cases of one group from running at the same time.
 

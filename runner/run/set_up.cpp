@@ -77,19 +77,10 @@ RunTimeRegistrations& run_time() {
   return *registered;
 }
 
-std::unique_ptr<Shared> shared_of(const SharedSetUp& entry, std::string what) {
-  auto state = std::make_unique<Shared>();
-  if (entry.set_up != nullptr)
-    state->set_up = entry.set_up;
-  if (entry.tear_down != nullptr)
-    state->tear_down = entry.tear_down;
-  state->source_file = entry.source_file;
-  state->line = entry.line;
-  state->what = std::move(what);
-  return state;
-}
-
-std::unique_ptr<Shared> shared_of(const RunTimeSetUp& entry, std::string what) {
+// A linked registration (function pointers, null for none) or a run-time one; a null pointer
+// makes an empty function.
+template <class Registration>
+std::unique_ptr<Shared> shared_of(const Registration& entry, std::string what) {
   auto state = std::make_unique<Shared>();
   state->set_up = entry.set_up;
   state->tear_down = entry.tear_down;

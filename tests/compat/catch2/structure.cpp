@@ -208,7 +208,7 @@ TEST_CASE("Shared file two", "[exclusive:shared_file]") {
   use_shared_file();
 }
 
-// Crashes only when asked to, since any spec of exclusions alone selects hidden test cases too.
+// Crashes only when asked to, since a filter of exclusions alone selects hidden test cases too.
 TEST_CASE("A crash", "[.crash]") {
   if (std::getenv("CATCH2_FIXTURE_CRASH") != nullptr)
     std::raise(SIGSEGV);

@@ -1,4 +1,4 @@
-#include "compat/catch2/spec.h"
+#include "compat/catch2/test_filter.h"
 
 #include <algorithm>
 #include <cctype>
